@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds and starts the editor. Without a display it runs the editor under Xvfb, saves a screenshot of its
+# window to build/omro-screenshot.png and closes it again.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_packages
+build_all
+
+APP="$BUILD/omro_app_artefacts/Release/omro"
+[ -x "$APP" ] || APP="$(find "$BUILD/omro_app_artefacts" -type f -name omro -perm -u+x | head -n 1)"
+
+if [ -n "${DISPLAY:-}" ]; then
+    exec "$APP" "$@"
+fi
+
+SHOT="$BUILD/omro-screenshot.png"
+export OMRO_SCREENSHOT_APP="$APP" OMRO_SCREENSHOT_FILE="$SHOT"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    set -e
+    settings="$(mktemp -d)"
+    OMRO_SETTINGS_FOLDER="$settings" "$OMRO_SCREENSHOT_APP" &
+    pid=$!
+    win=""
+    for _ in $(seq 1 100); do
+        win="$(xdotool search --onlyvisible --name "^ZentrolaPro X/XS Omro V" 2>/dev/null | head -n 1 || true)"
+        [ -n "$win" ] && break
+        sleep 0.1
+    done
+    if [ -z "$win" ]; then echo "The editor window did not appear." >&2; kill $pid; exit 1; fi
+    sleep 1
+    import -window "$win" "$OMRO_SCREENSHOT_FILE"
+    xdotool key --window "$win" Escape 2>/dev/null || true
+    for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+    kill $pid 2>/dev/null || true
+    rm -rf "$settings"
+'
+echo "No display: the editor ran under Xvfb. Its window is in $SHOT"

@@ -1,0 +1,1 @@
+int placeholder_firmware = 0;

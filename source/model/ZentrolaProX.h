@@ -1,0 +1,49 @@
+#pragma once
+
+#include "model/MappingTree.h"
+#include <juce_events/juce_events.h>
+#include <memory>
+
+namespace omro
+{
+
+// The model: the four mapping documents, the current mode, the product being edited and the MIDI
+// device to send to. A process-wide singleton, never created again once deleted.
+class ZentrolaProX
+{
+public:
+    virtual ~ZentrolaProX();
+
+    JUCE_DECLARE_SINGLETON (ZentrolaProX, true)
+
+    juce::ValueTree getCurrentMap();
+    ControlMode getMode();
+    void setMode (ControlMode mode);
+    int getProductCode() const;
+    void setProductCode (int code);
+    juce::String getDeviceName() const;
+    void setDeviceName (const juce::String& name);
+
+    juce::Result loadMapping (const juce::File& file);
+    juce::Result saveMapping (const juce::File& file);
+
+    // Sends the current map into the surface; lives with the device link (device/MappingTransfer.cpp).
+    juce::Result sendMapping();
+
+    // The "modes" tree, for the settings and for tests.
+    juce::ValueTree getModes();
+
+    // Where the settings file goes; tests point it into a temporary folder (an empty File restores the
+    // product's location). Must be set before the model is created.
+    static void setSettingsFolderOverride (const juce::File& folder);
+    static juce::File getSettingsFile();
+
+private:
+    ZentrolaProX();
+    class Impl;
+    std::unique_ptr<Impl> impl;
+
+    JUCE_DECLARE_NON_COPYABLE (ZentrolaProX)
+};
+
+} // namespace omro
