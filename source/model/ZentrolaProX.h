@@ -35,8 +35,10 @@ public:
 
     // Where the settings file goes; tests point it into a temporary folder (an empty File restores the
     // product's location). Must be set before the model is created.
+    // The OMRO_SETTINGS_FOLDER environment variable does the same for a whole process.
     static void setSettingsFolderOverride (const juce::File& folder);
     static juce::File getSettingsFile();
+    static juce::PropertiesFile::Options getSettingsOptions();
 
 private:
     ZentrolaProX();
