@@ -166,20 +166,39 @@ juce::StringArray VirtualMidiPorts::getInputNames()
     return names;
 }
 
+// The device that offers the port at an index of the current name list, and the port's name.
+VirtualDevice* VirtualMidiPorts::deviceOfPort (int index, bool output, juce::String& portName)
+{
+    const juce::ScopedLock sl (deviceLock);
+    for (auto* d : devices)
+    {
+        const auto names = output ? d->getOutputPortNames() : d->getInputPortNames();
+        if (juce::isPositiveAndBelow (index, names.size()))
+        {
+            portName = names[index];
+            return d;
+        }
+        index -= names.size();
+    }
+    return nullptr;
+}
+
 std::unique_ptr<MidiOutputPort> VirtualMidiPorts::openOutput (int index)
 {
-    auto names = getOutputNames();
-    if (! juce::isPositiveAndBelow (index, names.size()))
+    juce::String name;
+    auto* device = deviceOfPort (index, true, name);
+    if (device == nullptr || ! device->canOpenOutput (name))
         return nullptr;
-    return std::make_unique<Output> (*this, names[index]);
+    return std::make_unique<Output> (*this, name);
 }
 
 std::unique_ptr<MidiInputPort> VirtualMidiPorts::openInput (int index, juce::MidiInputCallback& callback)
 {
-    auto names = getInputNames();
-    if (! juce::isPositiveAndBelow (index, names.size()))
+    juce::String name;
+    auto* device = deviceOfPort (index, false, name);
+    if (device == nullptr || ! device->canOpenInput (name))
         return nullptr;
-    return std::make_unique<Input> (*this, names[index], callback);
+    return std::make_unique<Input> (*this, name, callback);
 }
 
 void VirtualMidiPorts::waitUntilDelivered()

@@ -26,6 +26,11 @@ public:
     // under the host's device lock, so a device sees its messages one at a time and in order.
     virtual void messageReceived (const juce::String& portName, const juce::MidiMessage& message) = 0;
 
+    // Whether a port of this device opens right now; a device that is busy or held by another
+    // program refuses (tests use this to make an open fail).
+    virtual bool canOpenOutput (const juce::String& portName) const { return true; }
+    virtual bool canOpenInput (const juce::String& portName) const  { return true; }
+
 protected:
     // Queues a message that the device sends on one of its input ports; the host delivers it to every
     // open, started input port of that name, from its own delivery thread, as a MIDI driver does.
@@ -64,6 +69,7 @@ private:
     void queue (const juce::String& inputPortName, const juce::MidiMessage& message);
     void deliverToDevices (const juce::String& outputPortName, const juce::MidiMessage& message);
     void inputStarted (Input* input, bool started);
+    VirtualDevice* deviceOfPort (int index, bool output, juce::String& portName);
 
     juce::CriticalSection deviceLock;       // attachment list and device reception
     std::vector<VirtualDevice*> devices;
