@@ -1,11 +1,474 @@
 #include "ui/ContentComponent.h"
+#include "ui/AboutComponent.h"
+#include "ui/DeviceSelectComponent.h"
+#include "ui/NativeUserPrompts.h"
+#include "model/ZentrolaProX.h"
+#include "OmroBinaryData.h"
 
 namespace omro
 {
 
-ContentComponent::ContentComponent()
+namespace
 {
+    // Whether the pointer is over the product picture; one flag for the whole program.
+    bool productHovered = false;
+
+    ZentrolaProX& model() { return *ZentrolaProX::getInstance(); }
+
+    // Message type nibbles in the order of the type selector's rows (button: rows 0-2; other kinds: 1 and 3).
+    constexpr int typeNibbleRows[] { MessageType::note, MessageType::cc, MessageType::program, MessageType::pitch };
+
+    int typeNibbleForItem (int controlId, int itemId)
+    {
+        const auto row = isButtonControl (controlId) ? itemId - 1 : 2 * (itemId - 1) + 1;
+        return juce::isPositiveAndBelow (row, (int) std::size (typeNibbleRows)) ? typeNibbleRows[row] : -1;
+    }
+
+    // Letter keys arrive in upper or lower case depending on the platform and Shift; both mean the command.
+    bool isLetterKey (const juce::KeyPress& key, juce::juce_wchar letter)
+    {
+        return juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == letter;
+    }
+
+    const juce::String mappingFileWildcard ("*.omro");
+}
+
+ContentComponent::ContentComponent()
+    : prompts (std::make_unique<NativeUserPrompts>())
+{
+    tooltipWindow.setMillisecondsBeforeTipAppears (0);
+    isXS = false;
+    logoHovered = false;
+    productHovered = false;
+
+    addAndMakeVisible (mixerSection);
+    addAndMakeVisible (controlSection);
+
+    auto addSelector = [this] (juce::Label& caption, juce::ComboBox& box, const juce::String& text)
+    {
+        addAndMakeVisible (caption);
+        caption.setText (text, juce::dontSendNotification);
+        caption.setColour (juce::Label::textColourId, juce::Colours::black);
+        caption.setJustificationType (juce::Justification::centred);
+        addAndMakeVisible (box);
+        box.addListener (this);
+    };
+
+    addSelector (controlModeLabel, controlModeBox, "Control Mode");
+    addSelector (messageLabel, messageBox, "Message");
+    addSelector (channelLabel, channelBox, "Channel");
+    addSelector (msgTypeLabel, msgTypeBox, "Msg Type");
+    channelBox.setWantsKeyboardFocus (false);
+    msgTypeBox.setWantsKeyboardFocus (false);
+
+    for (auto [button, text] : { std::pair<CommandButton*, const char*> { &saveFileButton, "Save File" },
+                                 { &loadFileButton, "Load File" }, { &sendDataButton, "Send Data" },
+                                 { &firmwareUpgradeButton, "Firmware Upgrade" }, { &connectButton, "Connect" } })
+    {
+        addAndMakeVisible (*button);
+        button->setButtonText (text);
+    }
+
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<CommandButton*> (child))
+            button->addListener (this);
+
+    // Clicks on the surface's buttons reach the panel only through this registration.
+    const auto numSectionChildren = juce::jmax (mixerSection.getNumChildComponents(), controlSection.getNumChildComponents());
+
+    for (int i = 0; i < numSectionChildren; ++i)
+        for (auto* section : { static_cast<juce::Component*> (&mixerSection), static_cast<juce::Component*> (&controlSection) })
+            if (auto* button = dynamic_cast<juce::Button*> (section->getChildComponent (i)))
+                button->addListener (this);
+
+    logoImage = juce::ImageCache::getFromMemory (OmroBinaryData::logo_png, OmroBinaryData::logo_pngSize);
+    productImageX = juce::ImageCache::getFromMemory (OmroBinaryData::zentrolaProX_png, OmroBinaryData::zentrolaProX_pngSize);
+    productImageXS = juce::ImageCache::getFromMemory (OmroBinaryData::zentrolaProXS_png, OmroBinaryData::zentrolaProXS_pngSize);
+
+    model().setProductCode (isXS ? xsProductCode : xProductCode);
     setSize (1010, 670);
+}
+
+ContentComponent::~ContentComponent() = default;
+
+void ContentComponent::setUserPrompts (std::unique_ptr<UserPrompts> newPrompts)
+{
+    jassert (newPrompts != nullptr);
+    prompts = std::move (newPrompts);
+}
+
+//==============================================================================
+void ContentComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xffeeeeee));
+
+    const juce::Rectangle<float> panel (12.0f, 12.0f, (float) getWidth() - 24.0f, 570.0f);
+    g.setColour (juce::Colour (0xffc8c8c8));
+    g.fillRoundedRectangle (panel, 15.0f);
+    g.setColour (juce::Colour (0xffbbbbbb));
+    g.drawRoundedRectangle (panel, 15.0f, 2.0f);
+
+    drawImages (g);
+
+    juce::String hoverText;
+    float hoverWidth = 0.0f;
+
+    if (logoHovered)
+    {
+        hoverText = "About..";
+        hoverWidth = 51.8f;
+    }
+    else if (productHovered)
+    {
+        hoverText = "ZentrolaProX <=> ZentrolaProXS";
+        hoverWidth = 185.0f;
+    }
+    else
+    {
+        return;
+    }
+
+    const juce::Rectangle<float> box (lastMousePosition.x, lastMousePosition.y - 10.0f, hoverWidth, 20.0f);
+    g.setColour (juce::Colour (0xdfffffff));
+    g.fillRoundedRectangle (box, 5.0f);
+    g.setColour (juce::Colours::black);
+    g.drawText (hoverText, juce::Rectangle<int> ((int) box.getX(), (int) box.getY(), (int) box.getWidth(), (int) box.getHeight()),
+                juce::Justification::centred, true);
+}
+
+void ContentComponent::drawImages (juce::Graphics& g)
+{
+    g.drawImage (logoImage, 24, 24, logoImage.getWidth() / 2, logoImage.getHeight() / 2,
+                 0, 0, logoImage.getWidth(), logoImage.getHeight());
+
+    const auto& product = isXS ? productImageXS : productImageX;
+    const auto area = getProductImageArea();
+    g.drawImage (product, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                 0, 0, product.getWidth(), product.getHeight());
+}
+
+juce::Rectangle<int> ContentComponent::getLogoArea() const
+{
+    return { 34, 24, logoImage.getWidth() / 2, logoImage.getHeight() / 2 };
+}
+
+juce::Rectangle<int> ContentComponent::getProductImageArea() const
+{
+    const auto& product = isXS ? productImageXS : productImageX;
+    return { 302 - productImageXS.getWidth() / 4, 24, product.getWidth() / 2, product.getHeight() / 2 };
+}
+
+//==============================================================================
+void ContentComponent::resized()
+{
+    layoutSelectors();
+    layoutCommandButtons();
+    mixerSection.setBounds (0, getProductImageArea().getBottom(), 540, 500);
+
+    if (isXS)
+        return;
+
+    controlSection.setBounds (mixerSection.getRight(), 22, 450, getHeight());
+}
+
+void ContentComponent::layoutSelectors()
+{
+    const auto y = getHeight() - 65;
+    int x = 45;
+
+    for (auto [caption, box, width] : { std::tuple<juce::Label*, juce::ComboBox*, int> { &controlModeLabel, &controlModeBox, 200 },
+                                        { &msgTypeLabel, &msgTypeBox, 110 }, { &channelLabel, &channelBox, 110 },
+                                        { &messageLabel, &messageBox, 200 } })
+    {
+        box->setBounds (x, y, width, 22);
+        caption->setBounds (x, getHeight() - 85, width, 22);
+        x = box->getRight() + 30;
+    }
+}
+
+void ContentComponent::layoutCommandButtons()
+{
+    const auto y = getHeight() - 33;
+    firmwareUpgradeButton.setBounds (65, y, 94, 23);
+
+    int x = 65 + 94 + 184;
+
+    for (auto* button : { &connectButton, &sendDataButton, &loadFileButton, &saveFileButton })
+    {
+        button->setBounds (x, y, 94, 23);
+        x += 106;
+    }
+}
+
+//==============================================================================
+void ContentComponent::mouseMove (const juce::MouseEvent& e)
+{
+    lastMousePosition = e.position;
+    logoHovered = getLogoArea().contains (e.getPosition());
+    productHovered = getProductImageArea().contains (e.getPosition());
+    repaint();
+}
+
+void ContentComponent::mouseExit (const juce::MouseEvent&)
+{
+    logoHovered = false;
+    productHovered = false;
+    repaint();
+}
+
+void ContentComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (getProductImageArea().contains (e.getPosition()))
+    {
+        setXSModel (! isXS);
+        repaint();
+    }
+    else if (getLogoArea().contains (e.getPosition()))
+    {
+        logoHovered = false;
+        repaint();
+        showAboutBox();
+    }
+}
+
+bool ContentComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (isLetterKey (key, 'I'))
+    {
+        prompts->showInformation ("System Infomation:", buildSystemReport());
+    }
+    else if (isLetterKey (key, 'R'))
+    {
+        MappingTree (model().getCurrentMap()).applyModeDefaults();
+        refresh();
+    }
+
+    return juce::Component::keyPressed (key);
+}
+
+//==============================================================================
+void ContentComponent::setXSModel (bool xs)
+{
+    isXS = xs;
+    controlSection.setVisible (! xs);
+    model().setProductCode (xs ? xsProductCode : xProductCode);
+    setSize (xs ? 760 : 1010, getHeight());
+}
+
+void ContentComponent::showAboutBox()
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned (new AboutComponent());
+    options.dialogTitle = "About This Omro";
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = false;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+    options.componentToCentreAround = nullptr;
+    options.launchAsync();
+}
+
+//==============================================================================
+void ContentComponent::buttonClicked (juce::Button* button)
+{
+    if (button == &connectButton)            connectToDevice();
+    else if (button == &sendDataButton)      sendData();
+    else if (button == &loadFileButton)      loadFile();
+    else if (button == &saveFileButton)      saveFile();
+    else if (button == &firmwareUpgradeButton) startFirmwareUpgrade();
+    else if (auto* control = dynamic_cast<MappableButton*> (button))
+    {
+        deselectAllControls();
+        control->setToggleState (true, juce::dontSendNotification);
+        showControl (*control);
+        control->setTooltip (control->getLabelText());
+    }
+}
+
+void ContentComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == &controlModeBox)
+    {
+        const auto mode = controlModeBox.getSelectedItemIndex();
+
+        if (juce::isPositiveAndBelow (mode, numSupportedModes))
+            model().setMode ((ControlMode) mode);
+
+        refresh();
+        return;
+    }
+
+    auto* selected = getSelectedControl();
+
+    if (selected == nullptr)
+        return;
+
+    if (box == &messageBox)
+    {
+        selected->setValue (messageBox.getSelectedValue());
+    }
+    else if (box == &msgTypeBox)
+    {
+        const auto nibble = typeNibbleForItem (selected->getControlNumber(), msgTypeBox.getSelectedId());
+
+        if (nibble < 0)
+            return;
+
+        selected->setType (nibble);
+        fillSelector (messageBox, *selected);
+    }
+    else if (box == &channelBox)
+    {
+        const auto channel = channelBox.getSelectedId();
+
+        if (juce::isPositiveAndBelow (channel - 1, 16))
+            selected->setChannel (channel);
+    }
+}
+
+//==============================================================================
+void ContentComponent::showControl (MappableButton& button)
+{
+    fillSelector (channelBox, button);
+    fillSelector (msgTypeBox, button);
+    fillSelector (messageBox, button);
+
+    const auto mode = model().getMode();
+    messageLabel.setText (mode == huiMode || mode == logicMode ? "Function" : "Message", juce::dontSendNotification);
+}
+
+void ContentComponent::fillSelector (MapComboBox& box, MappableButton& button)
+{
+    const auto mode = (int) model().getMode();
+    const auto id = button.getControlNumber();
+    const auto kind = button.getKind();
+    const auto type = tableType (mode, id);
+    const auto editable = mode == userDefinedMode && ! isLockedControl (id);
+    const auto mcpFamily = ! isHuiMode (mode);
+
+    box.clear (juce::dontSendNotification);
+    box.getValues().clear();
+
+    if (&box == &channelBox)
+    {
+        for (int channel = 1; channel <= 16; ++channel)
+            box.addItem (juce::String (channel), channel);
+
+        box.setEnabled (mcpFamily && editable);
+        box.setSelectedItemIndex (mcpFamily ? tableChannel (mode, id) - 1 : -1, juce::dontSendNotification);
+    }
+    else if (&box == &msgTypeBox)
+    {
+        const auto numTypes = isButtonControl (id) ? 3 : 2;
+
+        for (int i = 0; i < numTypes; ++i)
+            box.addItem (juce::String (i + 1) + ") " + messageTypeName (isButtonControl (id) ? i : 2 * i + 1), i + 1);
+
+        box.setEnabled (mcpFamily && editable);
+        box.setSelectedItemIndex (mcpFamily ? messageTypeIndex (kind, type) : -1, juce::dontSendNotification);
+    }
+    else if (&box == &messageBox)
+    {
+        const auto count = messageChoiceCount (mode, kind);
+
+        for (int k = 0; k < count; ++k)
+        {
+            box.addItem (juce::String (k) + ") " + messageChoiceLabel (mode, kind, k, type), k + 1);
+            box.getValues().add (messageChoiceValue (mode, kind, k));
+        }
+
+        box.setEnabled (editable);
+        box.setSelectedItemIndex (mcpFamily ? tableData (mode, id) : messageChoiceIndex (mode, kind, button.getDataValue()),
+                                  juce::dontSendNotification);
+    }
+
+    button.refreshLabel();
+}
+
+void ContentComponent::deselectAllControls()
+{
+    for (auto* section : { static_cast<juce::Component*> (&mixerSection), static_cast<juce::Component*> (&controlSection) })
+        for (auto* child : section->getChildren())
+            if (auto* button = dynamic_cast<MappableButton*> (child))
+                button->setToggleState (false, juce::dontSendNotification);
+}
+
+MappableButton* ContentComponent::getSelectedControl()
+{
+    const auto numSectionChildren = juce::jmax (mixerSection.getNumChildComponents(), controlSection.getNumChildComponents());
+
+    for (int i = 0; i < numSectionChildren; ++i)
+        for (auto* section : { static_cast<juce::Component*> (&mixerSection), static_cast<juce::Component*> (&controlSection) })
+            if (auto* button = dynamic_cast<MappableButton*> (section->getChildComponent (i)))
+                if (button->getToggleState())
+                    return button;
+
+    return nullptr;
+}
+
+void ContentComponent::refresh()
+{
+    mixerSection.bindControls();
+    controlSection.bindControls();
+
+    if (auto* selected = getSelectedControl())
+        showControl (*selected);
+
+    const auto userSwitchesEnabled = ! isHuiMode (model().getMode());
+    mixerSection.getUserAButton().setEnabled (userSwitchesEnabled);
+    mixerSection.getUserBButton().setEnabled (userSwitchesEnabled);
+}
+
+//==============================================================================
+void ContentComponent::connectToDevice()
+{
+    auto chooser = std::make_unique<DeviceSelectComponent>();
+
+    if (prompts->runDialog ("Select your device", *chooser, this) > 0)
+        model().setDeviceName (chooser->getSelectedDeviceName());
+}
+
+void ContentComponent::sendData()
+{
+    const auto result = model().sendMapping();
+    prompts->showWarning ("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String ("Done!"));
+}
+
+void ContentComponent::loadFile()
+{
+    const auto file = prompts->chooseFileToOpen ("Load Mapping", mappingFileWildcard);
+
+    if (file == juce::File())
+        return;
+
+    const auto result = model().loadMapping (file);
+
+    if (result.failed())
+        prompts->showWarning ("Load Mapping", result.getErrorMessage());
+
+    controlModeBox.setSelectedItemIndex (model().getMode(), juce::dontSendNotification);
+    refresh();
+}
+
+void ContentComponent::saveFile()
+{
+    const auto file = prompts->chooseFileToSave ("Save Mapping", mappingFileWildcard);
+
+    if (file == juce::File())
+        return;
+
+    const auto result = model().saveMapping (file);
+
+    if (result.failed())
+        prompts->showWarning ("Save Mapping", result.getErrorMessage());
+}
+
+void ContentComponent::startFirmwareUpgrade()
+{
+    const auto productCode = isXS ? xsProductCode : xProductCode;
+
+    // The firmware wizard is launched from here: launchFirmwareUpgrade (productCode, this, true, true).
+    juce::ignoreUnused (productCode);
 }
 
 } // namespace omro

@@ -1,15 +1,95 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/CommandButton.h"
+#include "ui/ControlModeComboBox.h"
+#include "ui/ControlSection.h"
+#include "ui/MapComboBox.h"
+#include "ui/MixerSection.h"
+#include "ui/UserPrompts.h"
 
 namespace omro
 {
 
-// Stand-in for the main panel until it lands: an empty panel of the main panel's size.
-class ContentComponent : public juce::Component
+// The main window's content: the pictures, the on-screen surface, the message editor and the commands.
+// The one place that drives the model.
+class ContentComponent : public juce::Component,
+                         public juce::Button::Listener,
+                         public juce::ComboBox::Listener
 {
 public:
+    static constexpr int xProductCode = 94;
+    static constexpr int xsProductCode = 130;
+
     ContentComponent();
+    ~ContentComponent() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    void buttonClicked (juce::Button*) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+
+    void layoutSelectors();
+    void layoutCommandButtons();
+    juce::Rectangle<int> getProductImageArea() const;
+    juce::Rectangle<int> getLogoArea() const;
+    void drawImages (juce::Graphics&);
+    void setXSModel (bool xs);
+    bool isXSModel() const { return isXS; }
+    void showAboutBox();
+    void showControl (MappableButton& button);
+    void fillSelector (MapComboBox& box, MappableButton& button);
+    void deselectAllControls();
+    MappableButton* getSelectedControl();
+    void refresh();
+
+    // Replaces the dialogs and message boxes (tests).
+    void setUserPrompts (std::unique_ptr<UserPrompts> newPrompts);
+
+    MixerSection& getMixerSection() { return mixerSection; }
+    ControlSection& getControlSection() { return controlSection; }
+    ControlModeComboBox& getControlModeBox() { return controlModeBox; }
+    MapComboBox& getMessageBox() { return messageBox; }
+    MapComboBox& getMsgTypeBox() { return msgTypeBox; }
+    MapComboBox& getChannelBox() { return channelBox; }
+    juce::Label& getMessageLabel() { return messageLabel; }
+
+private:
+    void startFirmwareUpgrade();
+    void connectToDevice();
+    void sendData();
+    void loadFile();
+    void saveFile();
+
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    juce::Point<float> lastMousePosition;
+    juce::Image logoImage;
+    juce::Image productImageX;
+    juce::Image productImageXS;
+    juce::Label controlModeLabel;
+    juce::Label messageLabel;
+    juce::Label msgTypeLabel;
+    juce::Label channelLabel;
+    ControlModeComboBox controlModeBox;
+    MapComboBox messageBox;
+    MapComboBox msgTypeBox;
+    MapComboBox channelBox;
+    CommandButton saveFileButton;
+    CommandButton loadFileButton;
+    CommandButton sendDataButton;
+    CommandButton firmwareUpgradeButton;
+    CommandButton connectButton;
+    MixerSection mixerSection;
+    ControlSection controlSection;
+    bool isXS = false;
+    bool logoHovered = false;
+    std::unique_ptr<UserPrompts> prompts;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
 };
 
 } // namespace omro

@@ -1,0 +1,11 @@
+#include "ui/CommandButton.h"
+
+namespace omro
+{
+
+CommandButton::CommandButton()
+    : juce::TextButton (juce::String())
+{
+}
+
+} // namespace omro

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/ControlCatalogue.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace omro
+{
+
+// The on-screen button of one hardware control. Its text is what the control sends in the current mode;
+// its toggle state marks the control selected in the editor (set by the main panel, never by the button).
+class MappableButton : public juce::TextButton
+{
+public:
+    explicit MappableButton (const juce::String& componentName);
+
+    virtual void refreshLabel();
+    virtual juce::String getLabelText();
+
+    // When set, the text goes to this label instead of the button's face. Not owned.
+    void setDisplayLabel (juce::Label* label) { displayLabel = label; }
+    void setKind (ControlKind newKind) { kind = newKind; }
+    ControlKind getKind() const { return kind; }
+    int getControlNumber() const { return controlNumber; }
+    int getDataValue() const { return dataValue.getValue(); }
+    bool isBound() const { return recordIndex (controlNumber) >= 0; }
+
+    // Binds the button to a "control" node of the current mapping.
+    void attachToControl (juce::ValueTree control);
+
+    // Each edit writes the current mode's working table and the control node, then relabels.
+    // An unbound button ignores them.
+    void setChannel (int channel);
+    void setType (int typeNibble);
+    void setValue (int value);
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+
+private:
+    juce::Label* displayLabel = nullptr;
+    ControlKind kind = ControlKind::button;
+    int controlNumber = -1;
+    juce::Value dataValue;
+    juce::Value chanValue;
+    juce::Value typeValue;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappableButton)
+};
+
+} // namespace omro

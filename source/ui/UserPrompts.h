@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+namespace omro
+{
+
+// The dialogs, file choosers and message boxes the main panel opens. The product uses NativeUserPrompts;
+// tests put their own in place so that nothing waits on a modal loop.
+class UserPrompts
+{
+public:
+    virtual ~UserPrompts() = default;
+
+    // Shows content (not owned) in a modal dialog centred around a component; returns the dialog's result.
+    virtual int runDialog (const juce::String& title, juce::Component& content, juce::Component* centreAround) = 0;
+
+    // The chosen file, or File() when the user chose nothing.
+    virtual juce::File chooseFileToOpen (const juce::String& title, const juce::String& wildcard) = 0;
+    virtual juce::File chooseFileToSave (const juce::String& title, const juce::String& wildcard) = 0;
+
+    // A warning box with a single OK button, launched without waiting.
+    virtual void showWarning (const juce::String& title, const juce::String& message) = 0;
+
+    // An information box with a single OK button; returns when it is closed.
+    virtual void showInformation (const juce::String& title, const juce::String& message) = 0;
+};
+
+} // namespace omro
