@@ -1,1 +1,3 @@
-int main(){return 0;}
+#include "ui/ZentrolaProXApplication.h"
+
+START_JUCE_APPLICATION (omro::ZentrolaProXApplication)

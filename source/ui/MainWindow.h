@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/MenuBar.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace omro
+{
+
+// The one top-level window: fixed size, native title bar, the main panel as its content.
+class MainWindow : public juce::DocumentWindow
+{
+public:
+    explicit MainWindow (const juce::String& title);
+    ~MainWindow() override;
+
+    bool keyPressed (const juce::KeyPress& key) override;
+    void closeButtonPressed() override;
+
+private:
+    MenuBar menuBar;
+    // Stays empty; the menu is not attached on this platform, so the window shows no menu bar.
+    juce::PopupMenu extraAppleMenuItems;
+
+    JUCE_DECLARE_NON_COPYABLE (MainWindow)
+};
+
+} // namespace omro

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/MappingTree.h"
+#include "ui/MainWindow.h"
+#include "ui/SingleInstance.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+namespace omro
+{
+
+// The process's entry object: one running copy per user, MIDI service and model started before the
+// window, torn down window first, model last.
+class ZentrolaProXApplication : public juce::JUCEApplication
+{
+public:
+    ZentrolaProXApplication() = default;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    // The rule is enforced by initialise through the project's own hand-over.
+    bool moreThanOneInstanceAllowed() override;
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+    void memoryWarningReceived() override;
+    bool backButtonPressed() override;
+
+private:
+    std::unique_ptr<SingleInstance> singleInstance;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<MappingTree> defaultMap; // destroyed before the window pointer, as declared after it
+
+    JUCE_DECLARE_NON_COPYABLE (ZentrolaProXApplication)
+};
+
+} // namespace omro
