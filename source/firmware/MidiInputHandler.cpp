@@ -1,0 +1,235 @@
+#include "firmware/MidiInputHandler.h"
+#include <juce_events/juce_events.h>
+
+namespace vexlar
+{
+
+bool uploadPacingApplies()
+{
+    const auto os = juce::SystemStats::getOperatingSystemType();
+    return (os & juce::SystemStats::Windows) != 0 && os >= juce::SystemStats::Windows10;
+}
+
+MidiInputHandler::MidiInputHandler (UploadOwner& ownerToUse, UploadOptions optionsToUse)
+    : owner (ownerToUse),
+      options (optionsToUse),
+      productCode (ownerToUse.getProductCode())
+{
+}
+
+MidiInputHandler::~MidiInputHandler()
+{
+    closePorts();
+}
+
+void MidiInputHandler::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    if (message.getRawDataSize() < 3)
+        return;
+
+    auto* raw = message.getRawData();
+
+    if (raw[0] != 0x9F)
+        return;
+
+    if (raw[2] == 0x7F)
+    {
+        deviceReportedError = true;
+        return;
+    }
+
+    switch (raw[1])
+    {
+        case 0x7F:  connectAcknowledged = true; break;
+        case 0x00:  eraseAcknowledged = true; break;
+        case 0x01:  blockAcknowledged = true; break;
+        case 0x02:  resetAcknowledged = true; break;
+        case 0x03:  note3Received = true; break;
+        default:    break;
+    }
+}
+
+void MidiInputHandler::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double)
+{
+}
+
+void MidiInputHandler::openPorts (const juce::String& portName)
+{
+    closePorts();
+
+    auto& ports = omro::MidiPorts::current();
+    input = omro::openInputByName (ports, portName, *this);
+    output = omro::openOutputByName (ports, portName);
+
+    if (input != nullptr)
+        input->start();
+}
+
+void MidiInputHandler::closePorts()
+{
+    if (input != nullptr)
+        input->stop();
+
+    input.reset();
+    output.reset();
+}
+
+bool MidiInputHandler::portsOpen() const
+{
+    return input != nullptr && output != nullptr;
+}
+
+void MidiInputHandler::loadFirmware (const juce::File& file)
+{
+    image.reset();
+    imageSize = 0;
+    imageFile = file;
+
+    juce::FileInputStream stream (file);
+
+    // An image larger than any device takes is refused by the upload all the same; it is not read.
+    if (! stream.openedOk() || stream.getTotalLength() > (juce::int64) maximumImageSize)
+        return;
+
+    juce::MemoryBlock contents;
+    stream.readIntoMemoryBlock (contents);
+
+    image.setSize (contents.getSize() + 1, true);
+    image.copyFrom (contents.getData(), 0, contents.getSize());
+    imageSize = (juce::uint32) contents.getSize();
+}
+
+void MidiInputHandler::clearAcknowledgements()
+{
+    resetAcknowledged = false;
+    blockAcknowledged = false;
+    eraseAcknowledged = false;
+    connectAcknowledged = false;
+    deviceReportedError = false;
+    reserved = false;
+    note3Received = false;
+}
+
+juce::Result MidiInputHandler::failAfterClearing (const juce::String& text)
+{
+    clearAcknowledgements();
+    return juce::Result::fail (text);
+}
+
+void MidiInputHandler::sendFrame (const Frame& frame)
+{
+    const auto start = juce::Time::getHighResolutionTicks();
+
+    for (auto byte : frame)
+    {
+        output->sendMessageNow (encodeWireByte (byte));
+        ++statistics.messagesSent;
+
+        if (options.paceMessages && ++pacingCounter >= 2)
+        {
+            juce::Thread::sleep (1);
+            pacingCounter = 0;
+        }
+    }
+
+    statistics.sendSeconds += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+}
+
+void MidiInputHandler::poll()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (options.pollMilliseconds);
+    ++statistics.polls;
+}
+
+bool MidiInputHandler::waitFor (const std::atomic<bool>& flag, int maxPolls, const std::atomic<bool>* stopWhenSet)
+{
+    for (int n = 0; ! flag.load() && n < maxPolls; ++n)
+    {
+        if (stopWhenSet != nullptr && stopWhenSet->load())
+            break;
+
+        poll();
+    }
+
+    return flag.load();
+}
+
+juce::Result MidiInputHandler::uploadFirmware()
+{
+    if (input == nullptr)
+        return juce::Result::fail ("No MIDI input device is open");
+
+    if (output == nullptr)
+        return juce::Result::fail ("No MIDI output device is open");
+
+    if (imageSize < (juce::uint32) minimumImageSize || imageSize > (juce::uint32) maximumImageSize)
+        return failAfterClearing ("Wrong file or cannot find this file!");
+
+    clearAcknowledgements();
+    const int total = (int) imageSize + 3;
+
+    // Connect.
+    pacingCounter = 0;
+    owner.setUploadProgress (0, total);
+    owner.setStatusText ("Connecting...");
+    sendFrame (makeConnectFrame());
+
+    if (! waitFor (connectAcknowledged, options.acknowledgementPolls))
+        return failAfterClearing ("Could not connect to hardware");
+
+    // Erase.
+    pacingCounter = 0;
+    owner.setUploadProgress (1, total);
+    owner.setStatusText ("Erasing...");
+    sendFrame (makeEraseFrame (eraseParameter (productCode)));
+
+    if (! waitFor (eraseAcknowledged, options.acknowledgementPolls))
+        return failAfterClearing ("Could not erase existing firmware");
+
+    // Install: 512 bytes a block; a short last block is filled with 0x00.
+    pacingCounter = 0;
+    owner.setUploadProgress (2, total);
+    owner.setStatusText ("Installing...");
+
+    auto* bytes = static_cast<const juce::uint8*> (image.getData());
+    juce::uint8 blockNumber = 0;
+    juce::uint32 offset = 0;
+
+    while (offset < imageSize)
+    {
+        juce::uint8 data[blockDataSize] = {};
+        const auto count = juce::jmin ((juce::uint32) blockDataSize, imageSize - offset);
+        std::copy (bytes + offset, bytes + offset + count, data);
+        offset += (juce::uint32) blockDataSize;
+
+        const auto frame = makeBlockFrame (blockNumber, data);
+        ++blockNumber;
+
+        blockAcknowledged = false;
+        sendFrame (frame);
+
+        if (! waitFor (blockAcknowledged, options.acknowledgementPolls)
+             && ! waitFor (blockAcknowledged, options.extraBlockPolls))
+            return failAfterClearing ("Could not write new firmware");
+
+        owner.setUploadProgress ((int) offset, total);
+    }
+
+    // Reset: a device may report an error instead of confirming it.
+    pacingCounter = 0;
+    owner.setStatusText ("Resetting...");
+    resetAcknowledged = false;
+    sendFrame (makeResetFrame());
+    waitFor (resetAcknowledged, options.acknowledgementPolls, &deviceReportedError);
+
+    const bool confirmed = resetAcknowledged.load();
+    clearAcknowledgements();
+
+    if (confirmed)
+        return juce::Result::ok();
+
+    return juce::Result::fail ("Your firmware has been upgraded! Power off your unit and wait for 5 seconds, "
+                               "then turn back on for changes to take effect");
+}
+
+} // namespace vexlar

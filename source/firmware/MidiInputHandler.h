@@ -1,0 +1,112 @@
+#pragma once
+
+#include "firmware/ProductCatalogue.h"
+#include "firmware/FirmwareFrames.h"
+#include "device/MidiPorts.h"
+#include <atomic>
+
+namespace vexlar
+{
+
+// What an upload needs of whoever runs it (the wizard, or the command line).
+class UploadOwner
+{
+public:
+    virtual ~UploadOwner() = default;
+
+    // The product the upgrade is for; the handler copies it once, when it is created.
+    virtual ProductCode getProductCode() const = 0;
+
+    virtual void setUploadProgress (int value, int total) = 0;
+    virtual void setStatusText (const juce::String& text) = 0;
+};
+
+// Whether the upload pauses 1 ms after every second message (Windows 10 and later).
+bool uploadPacingApplies();
+
+// The waits of the upload. The defaults are the product's; tests shorten them.
+struct UploadOptions
+{
+    int pollMilliseconds = 33;
+    int acknowledgementPolls = 180;
+    int extraBlockPolls = 30;               // a block's acknowledgement may take this many more polls
+    bool paceMessages = uploadPacingApplies();
+};
+
+// Uploads a firmware image to a device in upgrade mode, over the upgrade-mode ports, and recognises the
+// device's acknowledgements. The upload runs on the message thread and keeps the event loop running
+// while it waits; the MIDI input thread only sets the acknowledgement flags.
+class MidiInputHandler final : public juce::MidiInputCallback
+{
+public:
+    explicit MidiInputHandler (UploadOwner& owner, UploadOptions options = {});
+    ~MidiInputHandler() override;
+
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+    void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* data, int numBytes, double timestamp) override;
+
+    // Opens the input and the output port of exactly this name (either may stay closed).
+    void openPorts (const juce::String& portName);
+    void closePorts();
+    bool portsOpen() const;
+
+    // Reads the image; a file that cannot be read leaves an empty image, which the upload refuses.
+    void loadFirmware (const juce::File& file);
+    juce::File getFirmwareFile() const                  { return imageFile; }
+    juce::uint32 getImageSize() const                   { return imageSize; }
+
+    ProductCode getProductCode() const                  { return productCode; }
+
+    void clearAcknowledgements();
+
+    // Ok when the device confirmed the final reset; otherwise the text to show.
+    juce::Result uploadFirmware();
+
+    bool isConnectAcknowledged() const                  { return connectAcknowledged.load(); }
+    bool isEraseAcknowledged() const                    { return eraseAcknowledged.load(); }
+    bool isBlockAcknowledged() const                    { return blockAcknowledged.load(); }
+    bool isResetAcknowledged() const                    { return resetAcknowledged.load(); }
+    bool hasDeviceReportedError() const                 { return deviceReportedError.load(); }
+
+    // What the uploads so far cost: event-loop polls run, messages sent and the time spent sending.
+    struct Statistics
+    {
+        int polls = 0;
+        int messagesSent = 0;
+        double sendSeconds = 0.0;
+    };
+
+    const Statistics& getStatistics() const             { return statistics; }
+
+private:
+    void sendFrame (const Frame& frame);
+    void poll();
+    bool waitFor (const std::atomic<bool>& flag, int maxPolls, const std::atomic<bool>* stopWhenSet = nullptr);
+    juce::Result failAfterClearing (const juce::String& text);
+
+    UploadOwner& owner;
+    const UploadOptions options;
+
+    std::unique_ptr<omro::MidiInputPort> input;
+    std::unique_ptr<omro::MidiOutputPort> output;
+
+    juce::File imageFile;
+    juce::MemoryBlock image;            // the image and one 0x00 byte after it
+    juce::uint32 imageSize = 0;
+    const ProductCode productCode;
+
+    std::atomic<bool> resetAcknowledged { false };
+    std::atomic<bool> blockAcknowledged { false };
+    std::atomic<bool> eraseAcknowledged { false };
+    std::atomic<bool> connectAcknowledged { false };
+    std::atomic<bool> deviceReportedError { false };
+    std::atomic<bool> reserved { false };
+    std::atomic<bool> note3Received { false };
+
+    int pacingCounter = 0;
+    Statistics statistics;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInputHandler)
+};
+
+} // namespace vexlar

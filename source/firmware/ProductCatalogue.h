@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vexlar
+{
+
+// A product of the maker's range; 2000 means none identified.
+using ProductCode = int;
+
+constexpr ProductCode noProductCode = 2000;
+constexpr ProductCode zentrolaProXCode = 94;
+constexpr ProductCode zentrolaProXSCode = 130;
+
+inline bool isIdentified (ProductCode code) noexcept   { return code != noProductCode; }
+
+// The display name, or "Unknown" for a code the catalogue does not hold.
+juce::String productName (ProductCode code);
+
+// The product whose MIDI port carries this name, or noProductCode.
+ProductCode identifyProduct (const juce::String& midiPortName);
+
+// Whether a local firmware file (its lower-cased name without folder) may be used for the product.
+bool isMatchingFirmwareFile (ProductCode code, const juce::String& fileName);
+
+// The number carried by the enter-upgrade-mode request.
+int upgradeRequestCode (ProductCode code);
+
+// The erase frame's parameter byte (codes 0..199).
+juce::uint8 eraseParameter (ProductCode code);
+
+} // namespace vexlar

@@ -1,0 +1,329 @@
+#include "firmware/MidiInputHandler.h"
+#include "firmware/SimulatedBootloader.h"
+#include "firmware/UpgradePorts.h"
+#include "support/LoopbackHttpServer.h"
+#include "RecordingDevice.h"
+#include <gtest/gtest.h>
+
+using namespace vexlar;
+using Phase = SimulatedBootloader::Phase;
+using Fault = SimulatedBootloader::Fault;
+
+namespace
+{
+const juce::String powerOffText = "Your firmware has been upgraded! Power off your unit and wait for 5 seconds, "
+                                  "then turn back on for changes to take effect";
+
+struct RecordingOwner final : public UploadOwner
+{
+    explicit RecordingOwner (ProductCode c) : code (c) {}
+
+    ProductCode getProductCode() const override            { return code; }
+    void setUploadProgress (int value, int total) override  { progress.add (value); totals.add (total); }
+    void setStatusText (const juce::String& text) override  { statuses.add (text); }
+
+    ProductCode code;
+    juce::Array<int> progress, totals;
+    juce::StringArray statuses;
+};
+
+// Short waits so that a silent device fails in a fraction of a second.
+UploadOptions quickOptions (int acknowledgementPolls = 40, int extraBlockPolls = 10)
+{
+    UploadOptions o;
+    o.pollMilliseconds = 5;
+    o.acknowledgementPolls = acknowledgementPolls;
+    o.extraBlockPolls = extraBlockPolls;
+    o.paceMessages = false;
+    return o;
+}
+
+juce::MemoryBlock patternImage (size_t size)
+{
+    juce::MemoryBlock image (size);
+    auto* b = static_cast<juce::uint8*> (image.getData());
+    for (size_t i = 0; i < size; ++i)
+        b[i] = (juce::uint8) ((i * 31 + 7) ^ (i >> 8));
+    return image;
+}
+
+// A device in upgrade mode behind the virtual ports, a handler with its ports open and an image file.
+struct UploadFixture
+{
+    explicit UploadFixture (const juce::String& portName = "Zentrola Pro X", UploadOptions options = quickOptions())
+        : bootloader (portName, true),
+          owner (identifyProduct (portName)),
+          handler (owner, options)
+    {
+        host.attach (bootloader);
+        handler.openPorts (upgradePortName);
+    }
+
+    void load (const juce::MemoryBlock& image)
+    {
+        const auto file = folder.getChildFile ("image.bin");
+        file.replaceWithData (image.getData(), image.getSize());
+        handler.loadFirmware (file);
+    }
+
+    omro::VirtualMidiPorts host;
+    omro::ScopedMidiPorts scoped { host };
+    omro::test::ScratchFolder folder;
+    SimulatedBootloader bootloader;
+    RecordingOwner owner;
+    MidiInputHandler handler;
+};
+}
+
+TEST (MidiInputHandler, uploadsA1024ByteImageInTwoBlocksWithProgress)
+{
+    UploadFixture f;
+    const auto image = patternImage (1024);
+    f.load (image);
+    ASSERT_TRUE (f.handler.portsOpen());
+
+    const auto result = f.handler.uploadFirmware();
+
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (f.owner.progress, juce::Array<int> ({ 0, 1, 2, 512, 1024 }));
+    EXPECT_EQ (f.owner.totals, juce::Array<int> ({ 1027, 1027, 1027, 1027, 1027 }));
+    EXPECT_EQ (f.owner.statuses, juce::StringArray ({ "Connecting...", "Erasing...", "Installing...", "Resetting..." }));
+
+    const auto received = f.bootloader.getReceived();
+    EXPECT_EQ (received.connects, 1);
+    EXPECT_EQ (received.erases, 1);
+    EXPECT_EQ (received.eraseParameters, juce::Array<int> ({ 0x71 }));
+    EXPECT_EQ (received.blockNumbers, juce::Array<int> ({ 0, 1 }));
+    EXPECT_EQ (received.resets, 1);
+    EXPECT_EQ (received.badFrames, 0);
+    EXPECT_TRUE (f.bootloader.imageEquals (image));
+    EXPECT_EQ (f.handler.getStatistics().messagesSent, 3 * 17 + 2 * 530);
+}
+
+TEST (MidiInputHandler, acceptsImageSizesFrom512To63487Only)
+{
+    struct Case { size_t size; bool accepted; int blocks; };
+    const Case cases[] = { { 511, false, 0 }, { 512, true, 1 }, { 513, true, 2 }, { 63487, true, 124 }, { 63488, false, 0 } };
+
+    for (auto& c : cases)
+    {
+        UploadFixture f;
+        const auto image = patternImage (c.size);
+        f.load (image);
+
+        const auto result = f.handler.uploadFirmware();
+
+        if (c.accepted)
+        {
+            EXPECT_TRUE (result.wasOk()) << c.size << ": " << result.getErrorMessage();
+            EXPECT_EQ (f.bootloader.getReceived().blockNumbers.size(), c.blocks) << c.size;
+            EXPECT_TRUE (f.bootloader.imageEquals (image)) << c.size;
+        }
+        else
+        {
+            EXPECT_EQ (result.getErrorMessage(), "Wrong file or cannot find this file!") << c.size;
+            EXPECT_EQ (f.handler.getStatistics().messagesSent, 0) << c.size;
+        }
+    }
+}
+
+TEST (MidiInputHandler, refusesMissingPortsAndUnreadableFiles)
+{
+    {
+        UploadFixture f;
+        f.handler.closePorts();
+        f.load (patternImage (1024));
+        EXPECT_EQ (f.handler.uploadFirmware().getErrorMessage(), "No MIDI input device is open");
+    }
+    {
+        // A device that offers the upgrade-mode input but not the output.
+        omro::VirtualMidiPorts host;
+        omro::ScopedMidiPorts scoped (host);
+        omro::test::RecordingDevice device ({}, { upgradePortName });
+        host.attach (device);
+        RecordingOwner owner (94);
+        MidiInputHandler handler (owner, quickOptions());
+        handler.openPorts (upgradePortName);
+        EXPECT_FALSE (handler.portsOpen());
+        EXPECT_EQ (handler.uploadFirmware().getErrorMessage(), "No MIDI output device is open");
+    }
+    {
+        UploadFixture f;
+        f.handler.loadFirmware (f.folder.getChildFile ("missing.bin"));
+        EXPECT_EQ (f.handler.getImageSize(), 0u);
+        EXPECT_EQ (f.handler.uploadFirmware().getErrorMessage(), "Wrong file or cannot find this file!");
+    }
+}
+
+TEST (MidiInputHandler, eachSilentPhaseFailsWithItsText)
+{
+    struct Case { Phase phase; int block; const char* text; int blocksStored; };
+    const Case cases[] =
+    {
+        { Phase::connect, -1, "Could not connect to hardware", 0 },
+        { Phase::erase,   -1, "Could not erase existing firmware", 0 },
+        { Phase::block,    0, "Could not write new firmware", 0 },
+        { Phase::block,    2, "Could not write new firmware", 2 },
+        { Phase::reset,   -1, "", 3 },
+    };
+
+    for (auto& c : cases)
+    {
+        UploadFixture f;
+        f.bootloader.setFault (c.phase, Fault::silent, c.block);
+        f.load (patternImage (1536));
+
+        const auto result = f.handler.uploadFirmware();
+
+        EXPECT_EQ (result.getErrorMessage(), c.text[0] != 0 ? juce::String (c.text) : powerOffText) << (int) c.phase;
+        EXPECT_EQ (f.bootloader.getImage().getSize(), (size_t) c.blocksStored * 512) << (int) c.phase;
+        EXPECT_FALSE (f.handler.isConnectAcknowledged() || f.handler.isEraseAcknowledged()
+                      || f.handler.isBlockAcknowledged() || f.handler.hasDeviceReportedError());
+    }
+}
+
+TEST (MidiInputHandler, silentBlockWaitsTheExtraPollsBeforeFailing)
+{
+    UploadFixture f ("Zentrola Pro X", quickOptions (8, 5));
+    f.bootloader.setFault (Phase::block, Fault::silent, 0);
+    f.load (patternImage (512));
+
+    EXPECT_EQ (f.handler.uploadFirmware().getErrorMessage(), "Could not write new firmware");
+    EXPECT_GE (f.handler.getStatistics().polls, 8 + 5);
+    EXPECT_LE (f.handler.getStatistics().polls, 8 + 8 + 8 + 5);
+}
+
+TEST (MidiInputHandler, lateBlockAcknowledgementWithinTheExtraPollsIsAccepted)
+{
+    UploadFixture f ("Zentrola Pro X", quickOptions (4, 60));
+    f.bootloader.setAnswerDelay (Phase::block, 60);     // past 4 polls of 5 ms, within 64
+    const auto image = patternImage (1024);
+    f.load (image);
+
+    const auto result = f.handler.uploadFirmware();
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_TRUE (f.bootloader.imageEquals (image));
+    EXPECT_GT (f.handler.getStatistics().polls, 2 * 4);
+}
+
+TEST (MidiInputHandler, errorAtResetEndsTheWaitEarly)
+{
+    UploadFixture f ("Zentrola Pro X", quickOptions (180, 30));
+    f.bootloader.setFault (Phase::reset, Fault::error);
+    f.load (patternImage (1024));
+
+    EXPECT_EQ (f.handler.uploadFirmware().getErrorMessage(), powerOffText);
+    EXPECT_LT (f.handler.getStatistics().polls, 180);
+}
+
+TEST (MidiInputHandler, errorDuringConnectDoesNotEndTheWait)
+{
+    UploadFixture f ("Zentrola Pro X", quickOptions (12));
+    f.bootloader.setFault (Phase::connect, Fault::error);
+    f.load (patternImage (1024));
+
+    EXPECT_EQ (f.handler.uploadFirmware().getErrorMessage(), "Could not connect to hardware");
+    EXPECT_EQ (f.handler.getStatistics().polls, 12);
+}
+
+TEST (MidiInputHandler, recognisesOnlyNoteOnOnChannel16)
+{
+    struct Case { std::vector<juce::uint8> bytes; bool connect, erase, block, reset, error; };
+    const Case cases[] =
+    {
+        { { 0x9F, 0x7F, 0x01 }, true,  false, false, false, false },
+        { { 0x9F, 0x00, 0x05 }, false, true,  false, false, false },
+        { { 0x9F, 0x01, 0x00 }, false, false, true,  false, false },
+        { { 0x9F, 0x02, 0x01 }, false, false, false, true,  false },
+        { { 0x9F, 0x01, 0x7F }, false, false, false, false, true },
+        { { 0x9F, 0x03, 0x01 }, false, false, false, false, false },
+        { { 0x9F, 0x05, 0x01 }, false, false, false, false, false },
+        { { 0x9E, 0x01, 0x01 }, false, false, false, false, false },    // channel 15
+        { { 0x90, 0x7F, 0x7F }, false, false, false, false, false },    // channel 1
+        { { 0x8F, 0x01, 0x00 }, false, false, false, false, false },    // Note Off
+        { { 0xBF, 0x01, 0x7F }, false, false, false, false, false },    // controller
+        { { 0xF0, 0x9F, 0x01, 0xF7 }, false, false, false, false, false },
+    };
+
+    RecordingOwner owner (94);
+    MidiInputHandler handler (owner, quickOptions());
+
+    for (auto& c : cases)
+    {
+        handler.clearAcknowledgements();
+        handler.handleIncomingMidiMessage (nullptr, juce::MidiMessage (c.bytes.data(), (int) c.bytes.size()));
+
+        EXPECT_EQ (handler.isConnectAcknowledged(), c.connect);
+        EXPECT_EQ (handler.isEraseAcknowledged(), c.erase);
+        EXPECT_EQ (handler.isBlockAcknowledged(), c.block);
+        EXPECT_EQ (handler.isResetAcknowledged(), c.reset);
+        EXPECT_EQ (handler.hasDeviceReportedError(), c.error);
+    }
+}
+
+TEST (MidiInputHandler, answersOnOtherChannelsDoNotCountDuringAnUpload)
+{
+    // A device that answers every frame on channel 15 is as good as a silent one.
+    omro::VirtualMidiPorts host;
+    omro::ScopedMidiPorts scoped (host);
+
+    struct WrongChannelDevice final : public omro::VirtualDevice
+    {
+        juce::StringArray getOutputPortNames() const override { return { upgradePortName }; }
+        juce::StringArray getInputPortNames() const override  { return { upgradePortName }; }
+        void messageReceived (const juce::String&, const juce::MidiMessage&) override
+        {
+            if (++count == 17)
+                sendToComputer (upgradePortName, juce::MidiMessage (0x9E, 0x7F, 0x01));
+        }
+        int count = 0;
+    } device;
+
+    host.attach (device);
+    omro::test::ScratchFolder folder;
+    const auto file = folder.getChildFile ("image.bin");
+    const auto image = patternImage (512);
+    file.replaceWithData (image.getData(), image.getSize());
+
+    RecordingOwner owner (94);
+    MidiInputHandler handler (owner, quickOptions (10));
+    handler.openPorts (upgradePortName);
+    handler.loadFirmware (file);
+
+    EXPECT_EQ (handler.uploadFirmware().getErrorMessage(), "Could not connect to hardware");
+}
+
+TEST (SimulatedBootloader, entersUpgradeModeOnItsOwnRequestAndRefusesBadFrames)
+{
+    omro::VirtualMidiPorts host;
+    omro::ScopedMidiPorts scoped (host);
+    SimulatedBootloader bootloader ("Tas Trel 3");
+    host.attach (bootloader);
+
+    EXPECT_EQ (host.getOutputNames(), juce::StringArray ({ "Tas Trel 3" }));
+
+    auto output = omro::openOutputByName (host, "Tas Trel 3");
+    ASSERT_NE (output, nullptr);
+    output->sendMessageNow (buildUpgradeRequest (94, 9));      // another product's request
+    EXPECT_FALSE (bootloader.isInUpgradeMode());
+    output->sendMessageNow (buildUpgradeRequest (101, 8));
+    EXPECT_TRUE (bootloader.isInUpgradeMode());
+    EXPECT_EQ (host.getOutputNames(), juce::StringArray ({ upgradePortName }));
+    EXPECT_EQ (host.getInputNames(), juce::StringArray ({ upgradePortName }));
+
+    RecordingOwner owner (101);
+    MidiInputHandler handler (owner, quickOptions());
+    handler.openPorts (upgradePortName);
+    auto upgradeOutput = omro::openOutputByName (host, upgradePortName);
+    ASSERT_NE (upgradeOutput, nullptr);
+
+    auto frame = makeConnectFrame();
+    frame.back() ^= 0x01;
+    for (auto b : frame)
+        upgradeOutput->sendMessageNow (encodeWireByte (b));
+    host.waitUntilDelivered();
+
+    EXPECT_TRUE (handler.hasDeviceReportedError());
+    EXPECT_FALSE (handler.isConnectAcknowledged());
+    EXPECT_EQ (bootloader.getReceived().badFrames, 1);
+}

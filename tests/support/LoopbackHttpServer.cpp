@@ -1,0 +1,112 @@
+#include "support/LoopbackHttpServer.h"
+
+namespace omro::test
+{
+
+namespace
+{
+    const char* const serverScript = R"PY(
+import http.server, os, sys
+
+root, port_file, log_file = sys.argv[1:4]
+statuses = dict(arg.split("=", 1) for arg in sys.argv[4:])
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, directory=root, **kwargs)
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        with open(log_file, "a") as log:
+            log.write(self.path + "\n")
+        status = statuses.get(self.path)
+        if status is None:
+            return super().do_GET()
+        body = b"<html><body>status page</body></html>"
+        self.send_response(int(status))
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+with open(port_file + ".tmp", "w") as f:
+    f.write(str(server.server_address[1]))
+os.rename(port_file + ".tmp", port_file)
+server.serve_forever()
+)PY";
+}
+
+ScratchFolder::ScratchFolder()
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getNonexistentChildFile ("omro-test", "", false))
+{
+    folder.createDirectory();
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    folder.deleteRecursively();
+}
+
+LoopbackHttpServer::LoopbackHttpServer (const juce::File& root, const juce::StringPairArray& statusByPath)
+    : workFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("omro-http", "", false))
+{
+    workFolder.createDirectory();
+    const auto script = workFolder.getChildFile ("server.py");
+    const auto portFile = workFolder.getChildFile ("port");
+    script.replaceWithText (serverScript);
+
+    juce::StringArray args { "python3", script.getFullPathName(), root.getFullPathName(),
+                             portFile.getFullPathName(), workFolder.getChildFile ("requests.log").getFullPathName() };
+
+    for (auto& key : statusByPath.getAllKeys())
+        args.add (key + "=" + statusByPath[key]);
+
+    if (! process.start (args, 0))
+        return;
+
+    for (int i = 0; i < 500 && ! portFile.existsAsFile() && process.isRunning(); ++i)
+        juce::Thread::sleep (10);
+
+    port = portFile.loadFileAsString().getIntValue();
+}
+
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    if (process.isRunning())
+        process.kill();
+
+    process.waitForProcessToFinish (2000);
+    workFolder.deleteRecursively();
+}
+
+juce::String LoopbackHttpServer::getBaseUrl() const
+{
+    return "http://127.0.0.1:" + juce::String (port) + "/";
+}
+
+juce::StringArray LoopbackHttpServer::getRequestedPaths() const
+{
+    juce::StringArray lines;
+    lines.addLines (workFolder.getChildFile ("requests.log").loadFileAsString());
+    lines.removeEmptyStrings();
+    return lines;
+}
+
+int LoopbackHttpServer::findUnusedPort()
+{
+    juce::StreamingSocket socket;
+
+    if (! socket.createListener (0, "127.0.0.1"))
+        return 0;
+
+    const auto port = socket.getBoundPort();
+    socket.close();
+    return port;
+}
+
+} // namespace omro::test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace omro::test
+{
+
+// A real HTTP server on 127.0.0.1 (python3's http.server on a free port), serving the files of a folder.
+// Chosen paths can be answered with a fixed status instead. Stopped when destroyed.
+class LoopbackHttpServer
+{
+public:
+    // statusByPath: request path (e.g. "/firmware.xml") -> HTTP status to answer with.
+    explicit LoopbackHttpServer (const juce::File& root, const juce::StringPairArray& statusByPath = {});
+    ~LoopbackHttpServer();
+
+    bool isRunning() const noexcept             { return port > 0; }
+    int getPort() const noexcept                { return port; }
+    juce::String getBaseUrl() const;            // "http://127.0.0.1:PORT/"
+
+    // The paths requested so far, in order.
+    juce::StringArray getRequestedPaths() const;
+
+    // A port on 127.0.0.1 on which nothing listens.
+    static int findUnusedPort();
+
+private:
+    juce::File workFolder;
+    juce::ChildProcess process;
+    int port = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (LoopbackHttpServer)
+};
+
+// A folder under the system's temporary folder, deleted with everything in it when destroyed.
+class ScratchFolder
+{
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+
+    const juce::File& getFolder() const noexcept  { return folder; }
+    juce::File getChildFile (const juce::String& name) const   { return folder.getChildFile (name); }
+
+private:
+    juce::File folder;
+    JUCE_DECLARE_NON_COPYABLE (ScratchFolder)
+};
+
+} // namespace omro::test
