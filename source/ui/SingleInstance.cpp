@@ -65,8 +65,10 @@ public:
 
     void messageReceived (const juce::MemoryBlock& message) override
     {
-        if (owner.onAnotherInstanceStarted != nullptr)
-            owner.onAnotherInstanceStarted (message.toString());
+        auto text = message.toString();
+
+        if (text.startsWith (owner.getMessagePrefix()) && owner.onAnotherInstanceStarted != nullptr)
+            owner.onAnotherInstanceStarted (text.substring (owner.getMessagePrefix().length()));
     }
 
 private:
@@ -84,6 +86,11 @@ SingleInstance::~SingleInstance()
 
     if (lockHandle >= 0)
         ::close (lockHandle);
+}
+
+juce::String SingleInstance::getMessagePrefix() const
+{
+    return key + "/";
 }
 
 juce::File SingleInstance::getRuntimeFolder()
@@ -147,7 +154,8 @@ bool SingleInstance::sendCommandLine (const juce::String& commandLine)
     if (! sender.connectToPipe (folder.getChildFile (key + ".pipe").getFullPathName(), sendTimeoutMs))
         return false;
 
-    const auto text = commandLine.toUTF8();
+    // Prefixed, as the connection drops empty messages and an empty command line is the usual case.
+    const auto text = (getMessagePrefix() + commandLine).toUTF8();
     return sender.sendMessage (juce::MemoryBlock (text.getAddress(), text.sizeInBytes() - 1));
 }
 

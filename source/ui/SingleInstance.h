@@ -35,6 +35,7 @@ private:
     class Receiver;
     bool tryLock();
     bool sendCommandLine (const juce::String& commandLine);
+    juce::String getMessagePrefix() const;
 
     const juce::String key;
     juce::File folder;
