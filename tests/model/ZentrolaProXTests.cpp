@@ -1,0 +1,503 @@
+#include "model/ZentrolaProX.h"
+#include "ModelTestSupport.h"
+
+#include <cstdlib>
+
+using namespace omro;
+using namespace omro::test;
+
+namespace
+{
+    // The model exists once per process and is never deleted here (the settings test deletes it in a
+    // child process), so each test puts back the state a fresh model starts with.
+    struct Model : public ::testing::Test
+    {
+        void SetUp() override
+        {
+            ZentrolaProX::setSettingsFolderOverride (settingsFolder.get());
+            model = ZentrolaProX::getInstance();
+            ASSERT_NE (model, nullptr);
+        }
+
+        void TearDown() override
+        {
+            auto modes = model->getModes();
+            modes.removeAllChildren (nullptr);
+
+            for (int mode = 0; mode < numSupportedModes; ++mode)
+                modes.appendChild (MappingTree ((ControlMode) mode).getTree(), nullptr);
+
+            model->setMode (mcpMode);
+            model->setProductCode (94);
+            model->setDeviceName ({});
+        }
+
+        // What a load or a failed save must leave alone: the mode, all four maps and the working tables.
+        juce::String modelState() const
+        {
+            return juce::String ((int) model->getMode()) + "|" + xmlText (model->getModes()) + "|" + workingTableBytes();
+        }
+
+        juce::File saveCurrent (const juce::String& name)
+        {
+            auto file = files.file (name);
+            const auto result = model->saveMapping (file);
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+            return file;
+        }
+
+        TempFolder settingsFolder, files;
+        ZentrolaProX* model = nullptr;
+    };
+
+    juce::String fileText (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        file.loadFileAsData (data);
+        return data.toString();
+    }
+}
+
+TEST_F (Model, SetModeSwitchesTheCurrentMapAndKeepsEachMapsEdits)
+{
+    const char* keys[] = { "mackie", "logic", "pro-tools", "user-defined" };
+
+    for (int mode = 0; mode < numSupportedModes; ++mode)
+    {
+        model->setMode ((ControlMode) mode);
+        EXPECT_EQ (model->getMode(), mode);
+        EXPECT_EQ (model->getModes()[ids::current].toString(), keys[mode]);
+        EXPECT_TRUE (model->getCurrentMap() == model->getModes().getChild (mode));
+    }
+
+    model->setMode (userDefinedMode);
+    model->getCurrentMap().getChild (0).getChild (0).setProperty (ids::value, 77, nullptr);
+    model->setMode (mcpMode);
+    EXPECT_EQ ((int) MappingTree (model->getCurrentMap()).findControl (1)[ids::value], 0);
+    model->setMode (userDefinedMode);
+    EXPECT_EQ ((int) MappingTree (model->getCurrentMap()).findControl (1)[ids::value], 77);
+}
+
+TEST_F (Model, SetModeRefusesModesWithoutAMap)
+{
+    model->setMode (logicMode);
+
+    for (auto mode : { nuendoMode, bitwigMode, (ControlMode) -1, (ControlMode) 11 })
+    {
+        model->setMode (mode);
+        EXPECT_EQ (model->getMode(), logicMode);
+        EXPECT_TRUE (model->getCurrentMap().isValid());
+    }
+}
+
+TEST_F (Model, ProductCodeAndDeviceName)
+{
+    EXPECT_EQ (model->getProductCode(), 94);
+    model->setProductCode (130);
+    EXPECT_EQ (model->getProductCode(), 130);
+
+    EXPECT_EQ (model->getDeviceName(), "");
+    model->setDeviceName ("ZentrolaPro X Port 1");
+    EXPECT_EQ (model->getDeviceName(), "ZentrolaPro X Port 1");
+}
+
+TEST_F (Model, SavedMcpFileHasTheExactLayout)
+{
+    const auto text = fileText (saveCurrent ("mcp.omro"));
+
+    const juce::String expectedStart =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "\r\n"
+        "<map mode=\"mackie\" name=\"MCP\">\r\n"
+        "  <controls>\r\n"
+        "    <control id=\"1\" kind=\"button\" type=\"note\" chan=\"1\" value=\"0\"/>\r\n"
+        "    <control id=\"2\" kind=\"button\" type=\"note\" chan=\"1\" value=\"1\"/>\r\n";
+
+    EXPECT_TRUE (text.startsWith (expectedStart)) << text.substring (0, 400);
+    EXPECT_TRUE (text.contains ("\r\n    <control id=\"104\" kind=\"fader\" type=\"pitch\" chan=\"1\" value=\"0\"/>\r\n"));
+    EXPECT_TRUE (text.contains ("\r\n    <control id=\"112\" kind=\"master-fader\" type=\"pitch\" chan=\"9\" value=\"0\"/>\r\n"));
+    EXPECT_TRUE (text.endsWith ("    <control id=\"114\" kind=\"button\" type=\"note\" chan=\"1\" value=\"103\"/>\r\n"
+                                "  </controls>\r\n"
+                                "</map>\r\n"));
+    EXPECT_EQ (text.length(), text.replace ("\r\n", "").length() + 2 * (4 + numControls + 2));
+}
+
+TEST_F (Model, SaveAndLoadRoundTripInEveryMode)
+{
+    for (int mode = 0; mode < numSupportedModes; ++mode)
+    {
+        SCOPED_TRACE (mode);
+        model->setMode ((ControlMode) mode);
+        MappingTree map (model->getCurrentMap());
+        map.findControl (1).setProperty (ids::value, 126, nullptr);
+        map.findControl (2).setProperty (ids::type, "cc", nullptr);
+        map.findControl (2).setProperty (ids::chan, 16, nullptr);
+        map.findControl (105).setProperty (ids::value, 17, nullptr);
+        const auto saved = xmlText (map);
+        const auto file = saveCurrent ("round-trip.omro");
+
+        // Start over from the defaults with another mode current, then load.
+        TearDown();
+        model->setMode (mode == mcpMode ? huiMode : mcpMode);
+        const auto others = model->getModes().createCopy();
+
+        const auto result = model->loadMapping (file);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+        EXPECT_EQ (model->getMode(), mode);
+        EXPECT_EQ (model->getModes()[ids::current].toString(), modeKey (mode));
+        EXPECT_EQ (xmlText (model->getCurrentMap()), saved);
+        ASSERT_EQ (model->getModes().getNumChildren(), numSupportedModes);
+        // The loaded map takes its mode's place; the other three are untouched.
+        EXPECT_TRUE (model->getModes().getChild (mode) == model->getCurrentMap());
+
+        for (int other = 0; other < numSupportedModes; ++other)
+        {
+            if (other != mode)
+            {
+                EXPECT_EQ (xmlText (model->getModes().getChild (other)), xmlText (others.getChild (other))) << other;
+            }
+        }
+
+        TearDown();
+    }
+}
+
+TEST_F (Model, LoadingInUserDefinedRewritesItsWorkingTable)
+{
+    model->setMode (userDefinedMode);
+    MappingTree map (model->getCurrentMap());
+    map.findControl (1).setProperty (ids::type, "", nullptr);       // Program is written as the empty text
+    map.findControl (1).setProperty (ids::value, 5, nullptr);
+    map.findControl (2).setProperty (ids::type, "cc", nullptr);
+    map.findControl (2).setProperty (ids::chan, 16, nullptr);
+    map.findControl (2).setProperty (ids::value, 127, nullptr);
+    map.findControl (104).setProperty (ids::type, "cc", nullptr);
+    map.findControl (104).setProperty (ids::value, 19, nullptr);
+    map.findControl (112).setProperty (ids::chan, 3, nullptr);
+    setTableType (userDefinedMode, 1, MessageType::program);
+    const auto file = saveCurrent ("user.omro");
+
+    EXPECT_TRUE (fileText (file).contains ("<control id=\"1\" kind=\"button\" type=\"\" chan=\"1\" value=\"5\"/>"));
+
+    TearDown();
+    setTableData (userDefinedMode, 50, 3);   // an edit the file's value overrides
+    ASSERT_TRUE (model->loadMapping (file).wasOk());
+
+    struct Record { int id, type, status, data; };
+    const Record expected[] =
+    {
+        { 1, 9, 0x90, 5 },      // Program comes back as Note
+        { 2, 11, 0xBF, 127 },
+        { 41, 9, 0x90, 52 },
+        { 50, 9, 0x90, 57 },
+        { 104, 11, 0xB0, 19 },
+        { 105, 14, 0xE1, 0 },
+        { 112, 14, 0xE2, 0 },
+        { 113, 9, 0x90, 102 }
+    };
+
+    for (auto& e : expected)
+    {
+        const auto& r = workingTable (userDefinedMode)[(size_t) recordIndex (e.id)];
+        EXPECT_EQ (r.type, e.type) << e.id;
+        EXPECT_EQ (r.status, e.status) << e.id;
+        EXPECT_EQ (r.data, e.data) << e.id;
+    }
+
+    EXPECT_EQ (MappingTree (model->getCurrentMap()).findControl (1)[ids::type].toString(), "");
+}
+
+TEST_F (Model, LoadingInAnotherModeLeavesTheWorkingTables)
+{
+    MappingTree map (model->getCurrentMap());
+    map.findControl (1).setProperty (ids::chan, 5, nullptr);
+    map.findControl (1).setProperty (ids::value, 9, nullptr);
+    const auto file = saveCurrent ("mcp.omro");
+
+    TearDown();
+    const auto tables = workingTableBytes();
+    ASSERT_TRUE (model->loadMapping (file).wasOk());
+
+    EXPECT_EQ ((int) MappingTree (model->getCurrentMap()).findControl (1)[ids::chan], 5);
+    EXPECT_EQ ((int) MappingTree (model->getCurrentMap()).findControl (1)[ids::value], 9);
+    EXPECT_EQ (tableChannel (mcpMode, 1), 1);
+    EXPECT_EQ (workingTableBytes(), tables);
+}
+
+TEST_F (Model, RejectedFilesChangeNothing)
+{
+    using Edit = std::function<void (juce::XmlElement&)>;
+
+    auto control = [] (juce::XmlElement& root, int id) -> juce::XmlElement&
+    {
+        return *root.getChildByName ("controls")->getChildByAttribute ("id", juce::String (id));
+    };
+
+    auto setAttribute = [control] (int id, const char* name, const char* value) -> Edit
+    {
+        return [=] (juce::XmlElement& root) { control (root, id).setAttribute (name, value); };
+    };
+
+    auto removeAttribute = [control] (int id, const char* name) -> Edit
+    {
+        return [=] (juce::XmlElement& root) { control (root, id).removeAttribute (name); };
+    };
+
+    struct Case { const char* what; Edit edit; const char* text; };
+    const Case cases[] =
+    {
+        { "not XML", nullptr, "this is not a mapping" },
+        { "empty file", nullptr, "" },
+        { "unterminated", nullptr, "<map mode=\"user-defined\" name=\"x\"><controls>" },
+        { "mode missing", [] (juce::XmlElement& r) { r.removeAttribute ("mode"); }, nullptr },
+        { "mode without tables", [] (juce::XmlElement& r) { r.setAttribute ("mode", "nuendo"); }, nullptr },
+        { "mode in capitals", [] (juce::XmlElement& r) { r.setAttribute ("mode", "User-Defined"); }, nullptr },
+        { "controls missing", [] (juce::XmlElement& r) { r.deleteAllChildElementsWithTagName ("controls"); }, nullptr },
+        { "control missing", [control] (juce::XmlElement& r) { r.getChildByName ("controls")->removeChildElement (&control (r, 50), true); }, nullptr },
+        { "id repeated", setAttribute (50, "id", "51"), nullptr },
+        { "id 0", setAttribute (50, "id", "0"), nullptr },
+        { "id 115", setAttribute (50, "id", "115"), nullptr },
+        { "id not a number", setAttribute (50, "id", "fifty"), nullptr },
+        { "id missing", removeAttribute (50, "id"), nullptr },
+        { "extra control", [] (juce::XmlElement& r) { r.getChildByName ("controls")->createNewChildElement ("control")->setAttribute ("id", 115); }, nullptr },
+        { "wrong kind", setAttribute (104, "kind", "knob"), nullptr },
+        { "kind in capitals", setAttribute (1, "kind", "Button"), nullptr },
+        { "kind missing", removeAttribute (112, "kind"), nullptr },
+        { "chan 0", setAttribute (3, "chan", "0"), nullptr },
+        { "chan 17", setAttribute (3, "chan", "17"), nullptr },
+        { "chan negative", setAttribute (3, "chan", "-1"), nullptr },
+        { "chan fraction", setAttribute (3, "chan", "1.5"), nullptr },
+        { "chan text", setAttribute (3, "chan", "five"), nullptr },
+        { "chan missing", removeAttribute (3, "chan"), nullptr },
+        { "value 128", setAttribute (3, "value", "128"), nullptr },
+        { "value negative", setAttribute (3, "value", "-1"), nullptr },
+        { "value with blank", setAttribute (3, "value", " 4"), nullptr },
+        { "value huge", setAttribute (3, "value", "4294967297"), nullptr },
+        { "value missing", removeAttribute (3, "value"), nullptr },
+    };
+
+    // A valid User Defined file with a table-changing edit: were it taken, mode, map and table would change.
+    MappingTree userMap (userDefinedMode);
+    userMap.findControl (3).setProperty (ids::chan, 7, nullptr);
+    const auto valid = userMap.createXml();
+
+    model->setMode (logicMode);
+    MappingTree (model->getCurrentMap()).findControl (60).setProperty (ids::value, 1, nullptr);
+    setTableChannel (userDefinedMode, 10, 4);
+    const auto before = modelState();
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto file = files.file ("rejected.omro");
+
+        if (c.edit != nullptr)
+        {
+            auto xml = std::make_unique<juce::XmlElement> (*valid);
+            c.edit (*xml);
+            ASSERT_TRUE (xml->writeTo (file));
+        }
+        else
+        {
+            ASSERT_TRUE (file.replaceWithText (c.text));
+        }
+
+        const auto result = model->loadMapping (file);
+        EXPECT_TRUE (result.failed());
+        EXPECT_EQ (result.getErrorMessage(), "Could not load mapping data");
+        EXPECT_EQ (modelState(), before);
+    }
+
+    // A missing file and a folder fail the same way.
+    EXPECT_EQ (model->loadMapping (files.file ("absent.omro")).getErrorMessage(), "Could not load mapping data");
+    EXPECT_EQ (model->loadMapping (files.get()).getErrorMessage(), "Could not load mapping data");
+    EXPECT_EQ (modelState(), before);
+
+    // The unedited file is taken, so the cases above failed for their edit alone.
+    auto file = files.file ("valid.omro");
+    ASSERT_TRUE (valid->writeTo (file));
+    EXPECT_TRUE (model->loadMapping (file).wasOk());
+    EXPECT_EQ (tableChannel (userDefinedMode, 3), 7);
+}
+
+TEST_F (Model, UnknownTypeTextsReadBackAsNote)
+{
+    MappingTree userMap (userDefinedMode);
+    userMap.findControl (20).setProperty (ids::type, "program", nullptr);
+    userMap.findControl (21).removeProperty (ids::type, nullptr);
+    auto file = files.file ("types.omro");
+    ASSERT_TRUE (userMap.createXml()->writeTo (file));
+
+    ASSERT_TRUE (model->loadMapping (file).wasOk());
+    EXPECT_EQ (tableType (userDefinedMode, 20), 9);
+    EXPECT_EQ (tableType (userDefinedMode, 21), 9);
+}
+
+TEST_F (Model, FailedSavesLeaveTheTargetAlone)
+{
+    // A target inside a missing folder.
+    EXPECT_EQ (model->saveMapping (files.file ("missing/map.omro")).getErrorMessage(), "Failed to write mapping file");
+    EXPECT_FALSE (files.file ("missing").exists());
+
+    // A folder, even an empty one, is not replaced by the file.
+    auto folder = files.file ("folder.omro");
+    folder.createDirectory();
+    EXPECT_EQ (model->saveMapping (folder).getErrorMessage(), "Failed to write mapping file");
+    EXPECT_TRUE (folder.isDirectory());
+
+    // An existing file whose temporary neighbour cannot be created (its name would be too long).
+    auto existing = files.file (juce::String::repeatedString ("m", 240) + ".omro");
+    {
+        juce::FileOutputStream out (existing);
+        ASSERT_TRUE (out.openedOk());
+        out << "old content";
+    }
+    EXPECT_EQ (model->saveMapping (existing).getErrorMessage(), "Failed to write mapping file");
+    EXPECT_EQ (existing.loadFileAsString(), "old content");
+
+    // An existing file is replaced when the write succeeds.
+    auto replaced = files.file ("replaced.omro");
+    ASSERT_TRUE (replaced.replaceWithText ("old content"));
+    EXPECT_TRUE (model->saveMapping (replaced).wasOk());
+    EXPECT_TRUE (replaced.loadFileAsString().startsWith ("<?xml"));
+}
+
+TEST_F (Model, SavingWithoutACurrentMapFails)
+{
+    model->getModes().removeChild (0, nullptr);
+    model->setMode (mcpMode);
+    ASSERT_FALSE (model->getCurrentMap().isValid());
+
+    const auto result = model->saveMapping (files.file ("none.omro"));
+    EXPECT_EQ (result.getErrorMessage(), "Could not save current mapping to disk");
+    EXPECT_FALSE (files.file ("none.omro").exists());
+}
+
+TEST (ModelSettings, LocationOfTheSettingsFile)
+{
+    TempFolder folder;
+    const auto options = ZentrolaProX::getSettingsOptions();
+    EXPECT_EQ (options.applicationName, "ZentrolaProX");
+    EXPECT_EQ (options.filenameSuffix, ".conf");
+    EXPECT_EQ (options.folderName, "Vexlar/ZentrolaProX");
+    EXPECT_TRUE (options.commonToAllUsers);
+    EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsCompressedBinary);
+    EXPECT_FALSE (options.ignoreCaseOfKeyNames);
+    EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
+
+    ZentrolaProX::setSettingsFolderOverride (folder.get());
+    EXPECT_EQ (ZentrolaProX::getSettingsFile(), folder.file ("ZentrolaProX.conf"));
+
+    ZentrolaProX::setSettingsFolderOverride ({});
+    const auto* previous = std::getenv ("OMRO_SETTINGS_FOLDER");
+    const juce::String saved (previous != nullptr ? previous : "");
+
+    ::setenv ("OMRO_SETTINGS_FOLDER", folder.get().getFullPathName().toRawUTF8(), 1);
+    EXPECT_EQ (ZentrolaProX::getSettingsFile(), folder.file ("ZentrolaProX.conf"));
+
+    ::unsetenv ("OMRO_SETTINGS_FOLDER");
+    EXPECT_EQ (ZentrolaProX::getSettingsFile(), juce::File ("/var/Vexlar/ZentrolaProX/ZentrolaProX.conf"));
+
+    if (saved.isNotEmpty())
+        ::setenv ("OMRO_SETTINGS_FOLDER", saved.toRawUTF8(), 1);
+
+    ZentrolaProX::setSettingsFolderOverride (folder.get());
+}
+
+// Runs in a child process of this test program, where the model is fresh and may be deleted.
+static void runFreshModelAndDeleteIt()
+{
+    auto* model = ZentrolaProX::getInstance();
+    ASSERT_NE (model, nullptr);
+
+    // The state right after construction.
+    const auto modes = model->getModes();
+    EXPECT_EQ (modes.getType(), ids::modes);
+    EXPECT_EQ (modes[ids::current].toString(), "mackie");
+    ASSERT_EQ (modes.getNumChildren(), 4);
+
+    const std::pair<const char*, const char*> maps[] =
+        { { "mackie", "MCP" }, { "logic", "Logic" }, { "pro-tools", "HUI" }, { "user-defined", "User Defined (MCP)" } };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (modes.getChild (i)[ids::mode].toString(), maps[i].first);
+        EXPECT_EQ (modes.getChild (i)[ids::name].toString(), maps[i].second);
+    }
+
+    EXPECT_EQ (model->getMode(), mcpMode);
+    EXPECT_TRUE (model->getCurrentMap() == modes.getChild (0));
+    EXPECT_EQ (model->getProductCode(), 94);
+    EXPECT_EQ (model->getDeviceName(), "");
+
+    // A change made through the current map reaches the settings written at exit.
+    MappingTree (model->getCurrentMap()).findControl (1).setProperty (ids::value, 77, nullptr);
+
+    ZentrolaProX::deleteInstance();
+    EXPECT_EQ (ZentrolaProX::getInstance(), nullptr);   // never created a second time
+}
+
+TEST (ModelSettings, WrittenWhenTheModelIsDeleted)
+{
+    constexpr auto childVariable = "OMRO_MODEL_SETTINGS_CHILD";
+
+    if (std::getenv (childVariable) != nullptr)
+    {
+        runFreshModelAndDeleteIt();
+        return;
+    }
+
+    TempFolder folder;
+    const auto settingsFile = folder.file ("ZentrolaProX.conf");
+
+    // An old file is overwritten.
+    {
+        juce::PropertiesFile old (settingsFile, ZentrolaProX::getSettingsOptions());
+        old.setValue ("modes", "stale");
+        ASSERT_TRUE (old.save());
+    }
+
+    ::setenv (childVariable, "1", 1);
+    ::setenv ("OMRO_SETTINGS_FOLDER", folder.get().getFullPathName().toRawUTF8(), 1);
+
+    juce::ChildProcess child;
+    const auto started = child.start (juce::StringArray { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                                          "--gtest_filter=ModelSettings.WrittenWhenTheModelIsDeleted" });
+    ::unsetenv (childVariable);
+    ::unsetenv ("OMRO_SETTINGS_FOLDER");
+    ASSERT_TRUE (started);
+
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE (child.waitForProcessToFinish (60000));
+    ASSERT_EQ (child.getExitCode(), 0u) << output;
+
+    // The framework's compressed binary property format.
+    juce::MemoryBlock data;
+    ASSERT_TRUE (settingsFile.loadFileAsData (data));
+    ASSERT_GE (data.getSize(), 4u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) data.getData(), 4), "CPRP");
+
+    juce::PropertiesFile settings (settingsFile, ZentrolaProX::getSettingsOptions());
+    ASSERT_TRUE (settings.isValidFile());
+    EXPECT_EQ (settings.getAllProperties().size(), 1);
+
+    const auto text = settings.getValue ("modes");
+    EXPECT_TRUE (text.startsWith ("<modes current=\"mackie\">")) << text.substring (0, 100);
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    auto xml = settings.getXmlValue ("modes");
+    ASSERT_NE (xml, nullptr);
+    const auto modes = juce::ValueTree::fromXml (*xml);
+    ASSERT_EQ (modes.getNumChildren(), 4);
+
+    for (int mode = 0; mode < numSupportedModes; ++mode)
+    {
+        MappingTree expected ((ControlMode) mode);
+
+        if (mode == mcpMode)
+            expected.findControl (1).setProperty (ids::value, 77, nullptr);
+
+        EXPECT_EQ (xmlText (modes.getChild (mode)), xmlText (expected)) << mode;
+    }
+}
