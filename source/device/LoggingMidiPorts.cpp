@@ -118,7 +118,8 @@ std::unique_ptr<MidiInputPort> LoggingMidiPorts::openInput (int index, juce::Mid
     return nullptr;
 }
 
-// Flushed line by line, so the log is complete up to the last message even if the run ends abruptly.
+// Not flushed line by line: a file stream's flush syncs to disk, far too slow for a firmware upload's
+// thousands of messages. The stream's buffer goes out when full and when this object is destroyed.
 void LoggingMidiPorts::logMessage (const char* direction, const juce::MidiMessage& message)
 {
     const auto line = juce::String (direction) + " " + toHexBytes (message) + "\n";
@@ -127,7 +128,6 @@ void LoggingMidiPorts::logMessage (const char* direction, const juce::MidiMessag
     if (log != nullptr)
     {
         log->writeText (line, false, false, nullptr);
-        log->flush();
     }
 }
 

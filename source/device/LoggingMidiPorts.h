@@ -14,7 +14,8 @@ public:
     // Logs to a stream (not owned), which must outlive this object.
     LoggingMidiPorts (MidiPorts& inner, juce::OutputStream& log);
 
-    // Logs to a file, replacing what it held; check getLogResult() before use.
+    // Logs to a file, replacing what it held; check getLogResult() before use. The file is complete
+    // once this object is destroyed.
     LoggingMidiPorts (MidiPorts& inner, const juce::File& logFile);
 
     ~LoggingMidiPorts() override;

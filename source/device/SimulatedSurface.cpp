@@ -24,7 +24,6 @@ namespace
 
     constexpr int modePosition = 32;
     constexpr int closingPosition = 261;
-    constexpr double pauseNeededMs = 2.0;
 
     bool takesButtonForm (int id)   { return (id >= 1 && id <= 94) || id == 113 || id == 114; }
     bool isFader (int id)           { return id >= 104 && id <= 112; }
@@ -89,6 +88,12 @@ int SimulatedSurface::getProductCode() const
 {
     const juce::ScopedLock sl (lock);
     return productCode;
+}
+
+void SimulatedSurface::setPauseNeeded (double milliseconds)
+{
+    const juce::ScopedLock sl (lock);
+    pauseNeededMs = milliseconds;
 }
 
 void SimulatedSurface::setRefusesToOpen (bool shouldRefuse)
@@ -210,7 +215,7 @@ void SimulatedSurface::receive (Transfer& t, const juce::MidiMessage& m, double 
 
     if (needsPauseBefore (position) && gapMs < pauseNeededMs)
         problem ("came " + juce::String (gapMs, 3) + " ms after the one before; the surface needs "
-                 + juce::String (pauseNeededMs, 0) + " ms");
+                 + juce::String (pauseNeededMs) + " ms");
 
     if (isClosingMessage (m))
     {

@@ -47,6 +47,9 @@ public:
     void setProductCode (int code);
     int getProductCode() const;
 
+    // The pause the surface needs after every paced message (2 ms); 0 lets a test feed messages directly.
+    void setPauseNeeded (double milliseconds);
+
     // Makes the output port refuse to open (as a port held by another program does).
     void setRefusesToOpen (bool shouldRefuse);
 
@@ -77,6 +80,7 @@ private:
     int productCode = 94;
     bool productCodeSet = false;
     bool refusesToOpen = false;
+    double pauseNeededMs = 2.0;
 
     std::vector<Transfer> transfers;
     bool inTransfer = false;

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "device/MidiPorts.h"
+#include "device/SimulatedSurface.h"
+#include "device/VirtualMidiPorts.h"
+#include "model/ZentrolaProX.h"
+#include <gtest/gtest.h>
+
+namespace omro::test
+{
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder (const juce::String& prefix = "omro-device-test")
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, {}, false))
+    {
+        folder.createDirectory();
+    }
+
+    ~ScratchFolder() { folder.deleteRecursively(); }
+
+    const juce::File& get() const { return folder; }
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+private:
+    juce::File folder;
+    JUCE_DECLARE_NON_COPYABLE (ScratchFolder)
+};
+
+// The model exists once per process: its settings go to a temporary folder, and it is deleted (writing
+// them there) when the test program ends.
+class ModelEnvironment final : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        settings = std::make_unique<ScratchFolder> ("omro-test-settings");
+        ZentrolaProX::setSettingsFolderOverride (settings->get());
+    }
+
+    void TearDown() override
+    {
+        ZentrolaProX::deleteInstance();
+        ZentrolaProX::setSettingsFolderOverride ({});
+        settings.reset();
+    }
+
+private:
+    std::unique_ptr<ScratchFolder> settings;
+};
+
+inline ::testing::Environment* const modelEnvironment = ::testing::AddGlobalTestEnvironment (new ModelEnvironment());
+
+// Puts the model back as a test found it: MCP current, the X model, no device, every map and table at
+// its defaults.
+inline void restoreModelDefaults()
+{
+    auto* model = ZentrolaProX::getInstance();
+    auto modes = model->getModes();
+
+    for (int i = 0; i < modes.getNumChildren(); ++i)
+        MappingTree (modes.getChild (i)).applyModeDefaults();
+
+    model->setMode (mcpMode);
+    model->setProductCode (94);
+    model->setDeviceName ({});
+}
+
+// A simulated surface, reachable through MidiPorts::current() while this object lives.
+struct SurfaceOnVirtualPorts
+{
+    explicit SurfaceOnVirtualPorts (const juce::String& name = "Zentrola Pro X")
+        : surface (name)
+    {
+        ports.attach (surface);
+    }
+
+    VirtualMidiPorts ports;
+    SimulatedSurface surface;
+    ScopedMidiPorts inPlace { ports };
+};
+
+} // namespace omro::test
