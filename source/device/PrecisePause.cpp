@@ -11,25 +11,38 @@
 namespace omro
 {
 
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+    long long toNanoseconds (const timespec& t)
+    {
+        return (long long) t.tv_sec * 1000000000LL + t.tv_nsec;
+    }
+
+    timespec toTimespec (long long nanoseconds)
+    {
+        timespec t {};
+        t.tv_sec = (time_t) (nanoseconds / 1000000000LL);
+        t.tv_nsec = (long) (nanoseconds % 1000000000LL);
+        return t;
+    }
+}
+#endif
+
 void pauseAtLeast (double milliseconds)
 {
     if (milliseconds <= 0)
         return;
 
    #if JUCE_LINUX || JUCE_BSD
-    timespec deadline {};
-    clock_gettime (CLOCK_MONOTONIC, &deadline);
+    timespec now {};
+    clock_gettime (CLOCK_MONOTONIC, &now);
 
-    const auto nanoseconds = (long long) std::ceil (milliseconds * 1.0e6);
-    deadline.tv_sec += (time_t) (nanoseconds / 1000000000LL);
-    deadline.tv_nsec += (long) (nanoseconds % 1000000000LL);
-    if (deadline.tv_nsec >= 1000000000L)
-    {
-        deadline.tv_nsec -= 1000000000L;
-        ++deadline.tv_sec;
-    }
+    const auto deadline = toNanoseconds (now) + (long long) std::ceil (milliseconds * 1.0e6);
 
-    while (clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR)
+    // Against an absolute deadline, so that a signal's early return never shortens the pause.
+    const auto wakeUp = toTimespec (deadline);
+    while (clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &wakeUp, nullptr) == EINTR)
     {}
    #else
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
