@@ -1,0 +1,147 @@
+#include "firmware/FirmwareFrames.h"
+#include "support/LoopbackHttpServer.h"
+#include <gtest/gtest.h>
+
+using omro::test::ScratchFolder;
+
+namespace
+{
+struct CliRun
+{
+    int exitCode = -1;
+    juce::String output;    // stdout and stderr together
+};
+
+CliRun runCli (const juce::StringArray& args)
+{
+    const auto cli = juce::SystemStats::getEnvironmentVariable ("OMRO_CLI", {});
+    CliRun run;
+
+    if (cli.isEmpty())
+    {
+        run.output = "OMRO_CLI is not set";
+        return run;
+    }
+
+    juce::StringArray command { cli };
+    command.addArray (args);
+
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return run;
+
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
+juce::File writeImage (const ScratchFolder& folder, const juce::String& name, int size)
+{
+    juce::MemoryBlock data ((size_t) size);
+    juce::Random random (size);
+    random.fillBitsRandomly (data.getData(), data.getSize());
+    const auto file = folder.getChildFile (name);
+    file.replaceWithData (data.getData(), data.getSize());
+    return file;
+}
+}
+
+TEST (CliFirmware, identifiesPortNames)
+{
+    const auto run = runCli ({ "identify", "ZENTROLA PRO XS", "Tastrel 3S VST", "Tastrel 3" });
+
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_EQ (run.output, "130\tZentrolaPro XS\n133\tTastrel 3S (Drivecore III)\n2000\tUnknown\n");
+    EXPECT_EQ (runCli ({ "identify" }).exitCode, 2);
+}
+
+TEST (CliFirmware, upgradesASimulatedDeviceAndLogsEveryMessage)
+{
+    ScratchFolder folder;
+    const auto image = writeImage (folder, "zentrola_pro_x_test.bin", 1024);
+    const auto log = folder.getChildFile ("midi.log");
+
+    const auto run = runCli ({ "upgrade", "--virtual", "--port", "Zentrola Pro X", "--file", image.getFullPathName(),
+                               "--yes", "--log", log.getFullPathName() });
+
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("Connecting...\nErasing...\nInstalling...\nResetting...\n")) << run.output;
+    EXPECT_TRUE (run.output.contains ("Your firmware has been upgraded!\n"));
+    EXPECT_TRUE (run.output.contains ("rebuilt image equals the file")) << run.output;
+
+    juce::StringArray lines;
+    lines.addLines (log.loadFileAsString());
+    lines.removeEmptyStrings();
+
+    ASSERT_GE (lines.size(), 3);
+    EXPECT_EQ (lines[0], "OUT F0 1D 03 00 5E 00 7F 7F F7");
+    EXPECT_EQ (lines[1], "OUT F0 1D 03 00 5E 00 7F 7F F7");
+    EXPECT_EQ (lines[2], "OUT 9F 05 05");
+
+    int out = 0, in = 0;
+    for (auto& line : lines)
+        (line.startsWith ("OUT ") ? out : in) += 1;
+
+    EXPECT_EQ (out, 2 + 3 * vexlar::shortFrameSize + 2 * vexlar::blockFrameSize);
+    EXPECT_EQ (in, 5);
+    EXPECT_TRUE (lines.contains ("IN 9F 02 01"));
+}
+
+TEST (CliFirmware, upgradeRefusals)
+{
+    ScratchFolder folder;
+    const auto small = writeImage (folder, "zentrola_pro_x_small.bin", 511);
+    const auto otherModel = writeImage (folder, "zentrola_pro_xs_test.bin", 1024);
+    const auto good = writeImage (folder, "zentrola_pro_x_test.bin", 1024);
+
+    struct Case { juce::StringArray args; int exitCode; const char* text; };
+    const Case cases[] =
+    {
+        { { "--virtual", "--port", "Zentrola Pro X", "--file", small.getFullPathName(), "--yes" }, 1, "Wrong file or cannot find this file!" },
+        { { "--virtual", "--port", "Zentrola Pro X", "--file", otherModel.getFullPathName(), "--yes" }, 1, "Not the matching firmware!" },
+        { { "--virtual", "--port", "Zentrola Pro X", "--file", folder.getChildFile ("zentrola_pro_x_none.bin").getFullPathName(), "--yes" },
+          1, "Wrong file or cannot find this file!" },
+        { { "--virtual", "--port", "USB Audio Device", "--file", good.getFullPathName(), "--yes" }, 1,
+          "This device is not able to be upgraded by this software." },
+        { { "--virtual", "--port", "Vexlar firmware upgrade", "--file", good.getFullPathName(), "--yes" }, 1,
+          "It looks like your device is already in firmware upgrade mode." },
+        { { "--virtual", "--port", "Zentrola Pro X", "--yes" }, 2, "needs --file" },
+        { { "--virtual", "--file", good.getFullPathName() }, 2, "needs --port" },
+        { { "--port", "Zentrola Pro X", "--file", good.getFullPathName(), "--bogus" }, 2, "unknown option" },
+    };
+
+    for (auto& c : cases)
+    {
+        juce::StringArray args { "upgrade" };
+        args.addArray (c.args);
+        const auto run = runCli (args);
+
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.args.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains (c.text)) << c.args.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_FALSE (run.output.contains ("Connecting...")) << c.args.joinIntoString (" ");
+    }
+}
+
+TEST (CliFirmware, listsReleasesFromTheServer)
+{
+    ScratchFolder folder;
+    folder.getChildFile ("firmware.xml").replaceWithText (
+        "<firmwares><fw pid=\"111\" name=\"Tastrel 3S\" version=\"2.0\" fw=\"t/a.bin\"/>"
+        "<fw pid=\"112\" name=\"Tastrel 4S\" version=\"2.0\" fw=\"t/b.bin\"/>"
+        "<fw pid=\"111\" name=\"Tastrel 3S\" version=\"2.1\" fw=\"t/c.bin\"/></firmwares>");
+    omro::test::LoopbackHttpServer server (folder.getFolder());
+    ASSERT_TRUE (server.isRunning());
+
+    const auto run = runCli ({ "releases", "--product", "111", "--server", server.getBaseUrl() });
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.output, "Tastrel 3S\t2.0\t" + server.getBaseUrl() + "t/a.bin\n"
+                           "Tastrel 3S\t2.1\t" + server.getBaseUrl() + "t/c.bin\n");
+
+    const auto none = runCli ({ "releases", "--product", "94", "--server", server.getBaseUrl() });
+    EXPECT_EQ (none.exitCode, 1);
+    EXPECT_EQ (none.output, "The firmware server is currently unavailable.\n");
+
+    EXPECT_EQ (runCli ({ "releases", "--product", "abc" }).exitCode, 2);
+    EXPECT_EQ (runCli ({ "releases" }).exitCode, 2);
+}
