@@ -103,7 +103,8 @@ public:
         if (! file.existsAsFile())
             return failure;
 
-        auto xml = juce::XmlDocument::parse (file);
+        // Parsed from its text so that entities declared in the file cannot pull other files into the map.
+        auto xml = juce::XmlDocument::parse (file.loadFileAsString());
 
         if (xml == nullptr)
             return failure;

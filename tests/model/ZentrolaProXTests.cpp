@@ -321,6 +321,20 @@ TEST_F (Model, RejectedFilesChangeNothing)
     EXPECT_EQ (tableChannel (userDefinedMode, 3), 7);
 }
 
+TEST_F (Model, FilesCannotPullInOtherFiles)
+{
+    ASSERT_TRUE (files.file ("secret.txt").replaceWithText ("top-secret-text"));
+
+    auto text = MappingTree (logicMode).createXml()->toString (juce::XmlElement::TextFormat().withoutHeader());
+    text = text.replace ("name=\"Logic\"", "name=\"&secret;\"");
+    auto file = files.file ("entity.omro");
+    ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<!DOCTYPE map [ <!ENTITY % p SYSTEM \"secret.txt\"> <!ENTITY secret %p; > ]>\n" + text));
+
+    model->loadMapping (file);
+    EXPECT_FALSE (xmlText (model->getModes()).contains ("top-secret-text"));
+}
+
 TEST_F (Model, UnknownTypeTextsReadBackAsNote)
 {
     MappingTree userMap (userDefinedMode);
