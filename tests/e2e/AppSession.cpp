@@ -1,0 +1,244 @@
+#include "e2e/AppSession.h"
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace omro::test
+{
+
+AppSession::AppSession()
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("omro-e2e"), 0),
+      root (folder.getFile())
+{
+    root.createDirectory();
+    getSettingsFolder().createDirectory();
+    auto runtime = root.getChildFile ("runtime");
+    runtime.createDirectory();
+    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+}
+
+AppSession::~AppSession()
+{
+    for (auto& [pid, status] : processes)
+    {
+        if (! status.has_value())
+        {
+            ::kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    root.deleteRecursively();
+}
+
+pid_t AppSession::launch()
+{
+    auto app = juce::SystemStats::getEnvironmentVariable ("OMRO_APP", {});
+
+    if (app.isEmpty())
+        return -1;
+
+    juce::StringArray environment;
+
+    for (auto** entry = environ; *entry != nullptr; ++entry)
+    {
+        const auto variable = juce::String::fromUTF8 (*entry);
+
+        if (! variable.startsWith ("OMRO_SETTINGS_FOLDER=") && ! variable.startsWith ("XDG_RUNTIME_DIR="))
+            environment.add (variable);
+    }
+
+    environment.add ("OMRO_SETTINGS_FOLDER=" + getSettingsFolder().getFullPathName());
+    environment.add ("XDG_RUNTIME_DIR=" + root.getChildFile ("runtime").getFullPathName());
+
+    std::vector<char*> envp;
+    std::vector<std::string> storage;
+    for (auto& variable : environment)
+        storage.push_back (variable.toStdString());
+    for (auto& variable : storage)
+        envp.push_back (variable.data());
+    envp.push_back (nullptr);
+
+    auto path = app.toStdString();
+    char* argv[] = { path.data(), nullptr };
+
+    auto log = root.getChildFile ("omro-" + juce::String (++launches) + ".log").getFullPathName().toStdString();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    pid_t pid = -1;
+    const auto error = posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy (&actions);
+
+    if (error != 0)
+        return -1;
+
+    processes[pid] = std::nullopt;
+    return pid;
+}
+
+bool AppSession::isRunning (pid_t pid)
+{
+    return ! waitForExit (pid, 0).has_value();
+}
+
+std::optional<int> AppSession::waitForExit (pid_t pid, int timeoutMs)
+{
+    auto it = processes.find (pid);
+
+    if (it == processes.end())
+        return std::nullopt;
+
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! it->second.has_value())
+    {
+        int status = 0;
+
+        if (waitpid (pid, &status, WNOHANG) == pid)
+            it->second = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+        else if (juce::Time::getMillisecondCounter() >= end)
+            break;
+        else
+            juce::Thread::sleep (20);
+    }
+
+    return it->second;
+}
+
+void AppSession::kill (pid_t pid, int signal)
+{
+    if (isRunning (pid))
+        ::kill (pid, signal);
+}
+
+juce::String AppSession::run (const juce::StringArray& command, int timeoutMs)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (command, juce::ChildProcess::wantStdOut))
+        return {};
+
+    auto output = process.readAllProcessOutput();
+
+    if (! process.waitForProcessToFinish (timeoutMs))
+    {
+        process.kill();
+        return {};
+    }
+
+    return output;
+}
+
+juce::StringArray AppSession::findWindows (const juce::String& title)
+{
+    // xdotool matches names as case-blind regular expressions; the exact comparison follows.
+    juce::String pattern = "^";
+
+    for (auto c : title)
+        pattern << (juce::CharacterFunctions::isLetterOrDigit (c) || c == ' ' ? juce::String::charToString (c)
+                                                                               : "[" + juce::String::charToString (c) + "]");
+    pattern << "$";
+
+    auto ids = juce::StringArray::fromLines (run ({ "xdotool", "search", "--onlyvisible", "--name", pattern }).trim());
+    ids.removeEmptyStrings();
+
+    juce::StringArray result;
+
+    for (auto& id : ids)
+        if (getWindowName (id) == title)
+            result.add (id);
+
+    return result;
+}
+
+juce::String AppSession::waitForMainWindow (int timeoutMs)
+{
+    juce::StringArray found;
+    waitUntil ([&] { found = findWindows (mainWindowTitle); return found.size() == 1; }, timeoutMs);
+    return found.size() == 1 ? found[0] : juce::String();
+}
+
+juce::String AppSession::getWindowName (const juce::String& windowId)
+{
+    return run ({ "xdotool", "getwindowname", windowId }).trimCharactersAtEnd ("\n");
+}
+
+juce::Rectangle<int> AppSession::getWindowGeometry (const juce::String& windowId)
+{
+    auto info = juce::StringArray::fromLines (run ({ "xwininfo", "-id", windowId }));
+    auto value = [&info] (const juce::String& label)
+    {
+        for (auto& line : info)
+            if (line.trim().startsWith (label))
+                return line.fromFirstOccurrenceOf (label, false, false).trim().getIntValue();
+        return -1;
+    };
+
+    return { value ("Absolute upper-left X:"), value ("Absolute upper-left Y:"), value ("Width:"), value ("Height:") };
+}
+
+juce::String AppSession::getFocusedWindow()
+{
+    return run ({ "xdotool", "getwindowfocus" }).trim();
+}
+
+void AppSession::pressKey (const juce::String& windowId, const juce::String& keys)
+{
+    // When the key closes the window, xdotool fails on the key release; that failure is expected.
+    run ({ "xdotool", "key", "--window", windowId, keys });
+}
+
+bool AppSession::waitUntil (std::function<bool()> condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    for (;;)
+    {
+        if (condition())
+            return true;
+
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        juce::Thread::sleep (50);
+    }
+}
+
+OtherWindow::OtherWindow()
+    : name ("omro-e2e-other-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000)))
+{
+    if (! process.start (juce::StringArray { "xmessage", "-name", name, "Another window" }, 0))
+        return;
+
+    AppSession::waitUntil ([this]
+    {
+        windowId = AppSession::run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" })
+                       .upToFirstOccurrenceOf ("\n", false, false).trim();
+        return windowId.isNotEmpty();
+    }, 10000);
+}
+
+OtherWindow::~OtherWindow()
+{
+    process.kill();
+}
+
+bool OtherWindow::takeFocus()
+{
+    if (windowId.isEmpty())
+        return false;
+
+    AppSession::run ({ "xdotool", "windowfocus", "--sync", windowId });
+    return AppSession::getFocusedWindow() == windowId;
+}
+
+} // namespace omro::test

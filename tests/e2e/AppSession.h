@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
+#include <map>
+#include <optional>
+#include <sys/types.h>
+
+namespace omro::test
+{
+
+// Runs of the real editor (env OMRO_APP) in a private setting: a settings folder and a runtime folder
+// (which keys the single-instance rule) of their own inside a temporary folder, so that a session never
+// meets an editor started elsewhere. Every process still running ends with the session.
+class AppSession
+{
+public:
+    static inline const juce::String mainWindowTitle { "ZentrolaPro X/XS Omro V2.31" };
+
+    AppSession();
+    ~AppSession();
+
+    juce::File getSettingsFolder() const  { return root.getChildFile ("settings"); }
+    juce::File getSettingsFile() const    { return getSettingsFolder().getChildFile ("ZentrolaProX.conf"); }
+
+    // Starts the editor; its stderr goes to a log in the session folder. -1 when it cannot be started.
+    pid_t launch();
+    bool isRunning (pid_t pid);
+    // The exit status (or 128 + signal), or nothing if the process still runs after the timeout.
+    std::optional<int> waitForExit (pid_t pid, int timeoutMs);
+    void kill (pid_t pid, int signal);
+
+    // Visible windows whose title is exactly the given one.
+    static juce::StringArray findWindows (const juce::String& title);
+    // Waits for exactly one visible main window; its id, or empty on timeout.
+    static juce::String waitForMainWindow (int timeoutMs = 20000);
+
+    // Runs a command, returns its standard output (empty on failure or timeout).
+    static juce::String run (const juce::StringArray& command, int timeoutMs = 10000);
+    static juce::String getWindowName (const juce::String& windowId);
+    static juce::Rectangle<int> getWindowGeometry (const juce::String& windowId);
+    static juce::String getFocusedWindow();
+    static void pressKey (const juce::String& windowId, const juce::String& keys);
+
+    // Polls until the condition holds or the time is up.
+    static bool waitUntil (std::function<bool()> condition, int timeoutMs);
+
+private:
+    juce::TemporaryFile folder;
+    juce::File root;
+    std::map<pid_t, std::optional<int>> processes;
+    int launches = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (AppSession)
+};
+
+// A plain X window (xmessage) that can take the keyboard focus away from the editor.
+class OtherWindow
+{
+public:
+    OtherWindow();
+    ~OtherWindow();
+
+    juce::String getId() const { return windowId; }
+    bool takeFocus();
+
+private:
+    juce::ChildProcess process;
+    juce::String name, windowId;
+};
+
+} // namespace omro::test
