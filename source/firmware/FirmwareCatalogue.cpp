@@ -117,7 +117,7 @@ juce::URL firmwareUrlForRelease (const juce::ValueTree& releases, int index)
     return juce::URL (firmwareServerBaseUrl() + releases.getChild (index).getProperty ("fw").toString());
 }
 
-juce::Result downloadFirmware (juce::URL url, const juce::File& target)
+juce::Result downloadFirmwareImage (juce::URL url, const juce::File& target)
 {
     auto task = url.downloadToFile (target, juce::URL::DownloadTaskOptions());
 

@@ -25,8 +25,8 @@ juce::Result fetchFirmwareList (ProductCode code, juce::ValueTree& releases);
 // The download address of the release at this index of the tree, or an empty URL.
 juce::URL firmwareUrlForRelease (const juce::ValueTree& releases, int index);
 
-// Downloads the image into the target file (replacing it), running the event loop in 32 ms slices
-// while the download runs. Fails unless the server answered with a 2xx status.
-juce::Result downloadFirmware (juce::URL url, const juce::File& target);
+// Downloads an image into the target file (replacing it), running the event loop in 32 ms slices while
+// the download runs. Fails unless the server answered with a 2xx status; a failed download leaves no file.
+juce::Result downloadFirmwareImage (juce::URL url, const juce::File& target);
 
 } // namespace vexlar

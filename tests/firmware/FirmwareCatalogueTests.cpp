@@ -142,15 +142,15 @@ TEST (FirmwareCatalogue, downloadsAnImageAndRefusesAnErrorPage)
     ScratchFolder target;
 
     const auto image = target.getChildFile ("download");
-    const auto ok = downloadFirmware (juce::URL (s.server->getBaseUrl() + "x/zentrola_pro_x_v1.2.bin"), image);
+    const auto ok = downloadFirmwareImage (juce::URL (s.server->getBaseUrl() + "x/zentrola_pro_x_v1.2.bin"), image);
     EXPECT_TRUE (ok.wasOk()) << ok.getErrorMessage();
     EXPECT_EQ (image.loadFileAsString(), "IMAGE-BYTES");
 
     const auto missing = target.getChildFile ("missing");
-    EXPECT_EQ (downloadFirmware (juce::URL (s.server->getBaseUrl() + "x/absent.bin"), missing).getErrorMessage(),
+    EXPECT_EQ (downloadFirmwareImage (juce::URL (s.server->getBaseUrl() + "x/absent.bin"), missing).getErrorMessage(),
                "Could not download firmware file");
     EXPECT_FALSE (missing.exists());
 
     const auto unreachable = juce::URL ("http://127.0.0.1:" + juce::String (LoopbackHttpServer::findUnusedPort()) + "/a.bin");
-    EXPECT_EQ (downloadFirmware (unreachable, missing).getErrorMessage(), "Could not download firmware file");
+    EXPECT_EQ (downloadFirmwareImage (unreachable, missing).getErrorMessage(), "Could not download firmware file");
 }
