@@ -14,6 +14,9 @@ namespace omro
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
+    // About the usual lateness of a wake-up; the pause watches the clock for this long at most.
+    constexpr long long earlyWakeUpNanoseconds = 80000;
+
     long long toNanoseconds (const timespec& t)
     {
         return (long long) t.tv_sec * 1000000000LL + t.tv_nsec;
@@ -40,10 +43,19 @@ void pauseAtLeast (double milliseconds)
 
     const auto deadline = toNanoseconds (now) + (long long) std::ceil (milliseconds * 1.0e6);
 
-    // Against an absolute deadline, so that a signal's early return never shortens the pause.
-    const auto wakeUp = toTimespec (deadline);
+    // Sleeps against an absolute deadline, so that a signal's early return never shortens the pause,
+    // and wakes a little before it: a sleeping thread wakes some tens of microseconds late, which over
+    // hundreds of pauses adds up. The clock is watched for the last stretch.
+    const auto wakeUp = toTimespec (deadline - earlyWakeUpNanoseconds);
     while (clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &wakeUp, nullptr) == EINTR)
     {}
+
+    for (;;)
+    {
+        clock_gettime (CLOCK_MONOTONIC, &now);
+        if (toNanoseconds (now) >= deadline)
+            break;
+    }
    #else
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
     juce::Thread::sleep ((int) std::ceil (milliseconds));
