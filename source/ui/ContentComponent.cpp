@@ -265,7 +265,7 @@ void ContentComponent::showAboutBox()
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
     options.componentToCentreAround = nullptr;
-    options.launchAsync();
+    prompts->launchAsync (options);
 }
 
 //==============================================================================
@@ -424,7 +424,16 @@ void ContentComponent::connectToDevice()
 {
     auto chooser = std::make_unique<DeviceSelectComponent>();
 
-    if (prompts->runDialog ("Select your device", *chooser, this) > 0)
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = "Select your device";
+    options.content.setNonOwned (chooser.get());
+    options.componentToCentreAround = this;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+
+    if (prompts->runModal (options) > 0)
         model().setDeviceName (chooser->getSelectedDeviceName());
 }
 

@@ -3,17 +3,14 @@
 namespace omro
 {
 
-int NativeUserPrompts::runDialog (const juce::String& title, juce::Component& content, juce::Component* centreAround)
+int NativeUserPrompts::runModal (juce::DialogWindow::LaunchOptions& options)
 {
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = title;
-    options.content.setNonOwned (&content);
-    options.componentToCentreAround = centreAround;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.useBottomRightCornerResizer = false;
     return options.runModal();
+}
+
+void NativeUserPrompts::launchAsync (juce::DialogWindow::LaunchOptions& options)
+{
+    options.launchAsync();
 }
 
 juce::File NativeUserPrompts::chooseFileToOpen (const juce::String& title, const juce::String& wildcard)

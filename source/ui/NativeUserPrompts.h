@@ -9,7 +9,8 @@ namespace omro
 class NativeUserPrompts : public UserPrompts
 {
 public:
-    int runDialog (const juce::String& title, juce::Component& content, juce::Component* centreAround) override;
+    int runModal (juce::DialogWindow::LaunchOptions& options) override;
+    void launchAsync (juce::DialogWindow::LaunchOptions& options) override;
     juce::File chooseFileToOpen (const juce::String& title, const juce::String& wildcard) override;
     juce::File chooseFileToSave (const juce::String& title, const juce::String& wildcard) override;
     void showWarning (const juce::String& title, const juce::String& message) override;

@@ -7,17 +7,21 @@ namespace omro
 {
 
 // The dialogs, file choosers and message boxes the main panel opens. The product uses NativeUserPrompts;
-// tests put their own in place so that nothing waits on a modal loop.
+// tests put their own in place so that nothing waits on a modal loop or reaches the window system.
 class UserPrompts
 {
 public:
     virtual ~UserPrompts() = default;
 
-    // Shows content (not owned) in a modal dialog centred around a component; returns the dialog's result.
-    virtual int runDialog (const juce::String& title, juce::Component& content, juce::Component* centreAround) = 0;
+    // Runs a dialog modally and returns its result.
+    virtual int runModal (juce::DialogWindow::LaunchOptions& options) = 0;
+
+    // Launches a dialog and returns at once.
+    virtual void launchAsync (juce::DialogWindow::LaunchOptions& options) = 0;
 
     // The chosen file, or File() when the user chose nothing.
     virtual juce::File chooseFileToOpen (const juce::String& title, const juce::String& wildcard) = 0;
+    // Warns before an existing file is overwritten.
     virtual juce::File chooseFileToSave (const juce::String& title, const juce::String& wildcard) = 0;
 
     // A warning box with a single OK button, launched without waiting.

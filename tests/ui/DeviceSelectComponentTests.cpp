@@ -1,0 +1,147 @@
+#include "UiTestSupport.h"
+#include "ui/DeviceSelectComponent.h"
+#include "device/VirtualMidiPorts.h"
+
+namespace omro::test
+{
+
+namespace
+{
+    // A device that only offers output ports of the given names.
+    class NamedPorts : public VirtualDevice
+    {
+    public:
+        explicit NamedPorts (juce::StringArray names) : names (std::move (names)) {}
+        juce::StringArray getOutputPortNames() const override { return names; }
+        juce::StringArray getInputPortNames() const override { return {}; }
+        void messageReceived (const juce::String&, const juce::MidiMessage&) override {}
+
+    private:
+        juce::StringArray names;
+    };
+
+    struct Ports
+    {
+        explicit Ports (juce::StringArray names) : device (std::move (names)) { ports.attach (device); }
+        VirtualMidiPorts ports;
+        NamedPorts device;
+        ScopedMidiPorts scoped { ports };
+    };
+
+    // A dialog whose close button ends it with 0, as the framework's launched dialogs do by hiding. It
+    // stays off the desktop (hiding a window that was never shown ends nothing); the end-to-end test
+    // runs the real one.
+    class Dialog : public juce::DialogWindow
+    {
+    public:
+        Dialog() : juce::DialogWindow ("Select your device", juce::Colours::lightgrey, true, false) {}
+        void closeButtonPressed() override { exitModalState (0); }
+    };
+
+    // The chooser in a modal dialog; the result arrives through the dialog's modal callback.
+    struct RunningDialog
+    {
+        RunningDialog()
+        {
+            dialog.setContentNonOwned (&chooser, true);
+            dialog.setVisible (true);
+            dialog.enterModalState (false, juce::ModalCallbackFunction::create ([this] (int r) { result = r; }), false);
+        }
+
+        void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+
+        DeviceSelectComponent chooser;
+        Dialog dialog;
+        int result = -1;
+    };
+}
+
+TEST (DeviceSelection, RecognisesTheSurfaceByEitherPairOfWords)
+{
+    struct Case { const char* name; bool matches; };
+    const Case cases[] {
+        { "Zentrola Pro X", true },
+        { "ZENTROLA PRO XS MIDI 1", true },
+        { "zentrolaprox", true },
+        { "Vexlar MIDI", true },
+        { "vexlar firmware upgrade midi", true },
+        { "USB VEXLAR-MiDi 2", true },
+        { "Zentrola X", false },
+        { "Pro Audio Interface", false },
+        { "Vexlar firmware upgrade", false },
+        { "Midi Through Port-0", false },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (matchesSurfaceName (c.name), c.matches) << c.name;
+}
+
+TEST (DeviceSelection, ListsEachMatchingOutputOnceInTheSystemsOrder)
+{
+    Ports ports ({ "Midi Through", "Zentrola Pro X", "  ", "", "Vexlar MIDI 2", "Zentrola Pro X", "ZENTROLA PRO X", "Zentrola" });
+
+    EXPECT_EQ (getSurfaceOutputNames(), juce::StringArray ({ "Zentrola Pro X", "Vexlar MIDI 2", "ZENTROLA PRO X" }));
+
+    DeviceSelectComponent chooser;
+    EXPECT_EQ (chooser.getName(), "DeviceSelectComponent");
+    EXPECT_EQ (itemTexts (chooser.getDeviceBox()), getSurfaceOutputNames());
+    EXPECT_EQ (chooser.getDeviceBox().getSelectedId(), 1);
+    EXPECT_EQ (chooser.getSelectedDeviceName(), "Zentrola Pro X");
+
+    chooser.getDeviceBox().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (chooser.getSelectedDeviceName(), "Vexlar MIDI 2");
+}
+
+TEST (DeviceSelection, LaysOutItsChildren)
+{
+    Ports ports ({});
+    DeviceSelectComponent chooser;
+
+    EXPECT_EQ (chooser.getWidth(), 300);
+    EXPECT_EQ (chooser.getHeight(), 200);
+    EXPECT_EQ (chooser.getDeviceBox().getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
+    EXPECT_EQ (chooser.getCancelButton().getBounds(), juce::Rectangle<int> (190, 160, 100, 30));
+    EXPECT_EQ (chooser.getConnectButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
+    EXPECT_EQ (chooser.getCancelButton().getButtonText(), "Cancel");
+    EXPECT_EQ (chooser.getConnectButton().getButtonText(), "Connect");
+}
+
+TEST (DeviceSelection, ConnectEndsTheDialogWithOneWhenAPortMatches)
+{
+    Ports ports ({ "Zentrola Pro XS" });
+    RunningDialog running;
+
+    running.chooser.buttonClicked (&running.chooser.getConnectButton());
+    running.settle();
+    EXPECT_EQ (running.result, 1);
+    EXPECT_EQ (running.chooser.getSelectedDeviceName(), "Zentrola Pro XS");
+}
+
+TEST (DeviceSelection, WithoutAMatchingPortConnectLeavesTheDialogOpenAndCancelEndsItWithZero)
+{
+    Ports ports ({ "Midi Through" });
+    RunningDialog running;
+    EXPECT_EQ (running.chooser.getDeviceBox().getNumItems(), 0);
+    EXPECT_EQ (running.chooser.getSelectedDeviceName(), "");
+
+    running.chooser.buttonClicked (&running.chooser.getConnectButton());
+    running.settle();
+    EXPECT_EQ (running.result, -1);
+    EXPECT_TRUE (running.dialog.isCurrentlyModal());
+
+    running.chooser.buttonClicked (&running.chooser.getCancelButton());
+    running.settle();
+    EXPECT_EQ (running.result, 0);
+}
+
+TEST (DeviceSelection, OutsideADialogTheButtonsDoNothing)
+{
+    Ports ports ({ "Zentrola Pro X" });
+    DeviceSelectComponent chooser;
+    chooser.buttonClicked (&chooser.getConnectButton());
+    chooser.buttonClicked (&chooser.getCancelButton());
+    EXPECT_EQ (chooser.getSelectedDeviceName(), "Zentrola Pro X");
+}
+
+} // namespace omro::test

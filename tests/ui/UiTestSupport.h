@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/ContentComponent.h"
+#include "model/ZentrolaProX.h"
+#include <gtest/gtest.h>
+
+namespace omro::test
+{
+
+// The model is shared by every test of the program: each test that changes it derives from this fixture,
+// which returns all four maps, the working tables, the mode, the product code and the device name to
+// their start-up state afterwards.
+class ModelTest : public ::testing::Test
+{
+protected:
+    void TearDown() override;
+    static ZentrolaProX& model() { return *ZentrolaProX::getInstance(); }
+    static MappingTree currentMap() { return MappingTree (model().getCurrentMap()); }
+    static juce::File temporaryFolder();
+};
+
+// Records what the panel asks for instead of opening dialogs.
+class FakePrompts : public UserPrompts
+{
+public:
+    struct Shown { juce::String title, message; };
+
+    // A dialog as the panel asked for it.
+    struct Dialog
+    {
+        juce::String title;
+        bool modal, nativeTitleBar, resizable, cornerResizer, escapeCloses, contentOwned;
+        juce::Component* centreAround;
+    };
+
+    int runModal (juce::DialogWindow::LaunchOptions&) override;
+    void launchAsync (juce::DialogWindow::LaunchOptions&) override;
+    juce::File chooseFileToOpen (const juce::String& title, const juce::String& wildcard) override;
+    juce::File chooseFileToSave (const juce::String& title, const juce::String& wildcard) override;
+    void showWarning (const juce::String& title, const juce::String& message) override;
+    void showInformation (const juce::String& title, const juce::String& message) override;
+
+    // What the next modal dialog returns, and what every dialog does with its content before returning.
+    int dialogResult = 0;
+    std::function<void (juce::Component&)> onDialog;
+    juce::File fileToChoose;
+
+    std::vector<Dialog> dialogs;
+    juce::StringArray chooserTitles, chooserWildcards;
+    std::vector<Shown> warnings, informations;
+};
+
+// The panel with FakePrompts in place; prompts stays owned by the panel.
+struct Panel
+{
+    Panel();
+    ContentComponent content;
+    FakePrompts* prompts = nullptr;
+};
+
+MappableButton* findControlButton (juce::Component& sectionOrPanel, int id);
+juce::StringArray itemTexts (const juce::ComboBox& box);
+juce::Button* findButtonWithText (juce::Component& parent, const juce::String& text);
+juce::MouseEvent mouseEventAt (juce::Component& target, juce::Point<float> position);
+
+} // namespace omro::test
