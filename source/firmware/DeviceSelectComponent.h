@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vexlar
+{
+
+// The wizard's device chooser: the content of the "Choose Your Vexlar Device" dialog, listing the MIDI
+// input ports. OK ends the dialog with 1; Cancel pauses, then closes it as its close button does (0).
+class DeviceSelectComponent final : public juce::Component,
+                                    public juce::Button::Listener,
+                                    public juce::ComboBox::Listener
+{
+public:
+    explicit DeviceSelectComponent (int cancelPauseMilliseconds = 300);
+    ~DeviceSelectComponent() override;
+
+    juce::String getSelectedDeviceName() const      { return selectedDeviceName; }
+
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+
+    juce::ComboBox& getDeviceBox()                  { return deviceBox; }
+    juce::Button& getCancelButton()                 { return cancelButton; }
+    juce::Button& getOkButton()                     { return okButton; }
+
+private:
+    juce::ComboBox deviceBox;
+    juce::TextButton cancelButton { "Cancel" };
+    juce::TextButton okButton { "OK" };
+    juce::String selectedDeviceName;
+    const int cancelPause;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceSelectComponent)
+};
+
+} // namespace vexlar

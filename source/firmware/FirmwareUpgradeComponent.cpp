@@ -1,0 +1,566 @@
+#include "firmware/FirmwareUpgradeComponent.h"
+#include "firmware/DeviceSelectComponent.h"
+#include "firmware/FirmwareCatalogue.h"
+#include "firmware/FirmwareSelectComponent.h"
+#include "firmware/UpgradePorts.h"
+#include "firmware/WizardPrompts.h"
+
+#ifndef OMRO_MAKER_WEBSITE
+ #define OMRO_MAKER_WEBSITE "www.example.com"
+#endif
+
+#ifndef OMRO_OWNERSHIP_NOTICE
+ #define OMRO_OWNERSHIP_NOTICE "Copyright (c) 2018-2020 Vexlar Audio Ltd. All rights reserved."
+#endif
+
+namespace vexlar
+{
+
+namespace
+{
+    constexpr const char* wizardTitle = "Firmware Upgrade";
+    constexpr const char* deviceChooserTitle = "Choose Your Vexlar Device";
+
+    constexpr const char* startWarning =
+        "\n* IMPORTANT WARNING! *\n\nFAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR DEVICE!!\n\n"
+        "- Connect ONLY the device you want to update\n- Make sure the power supply is connected (if any)\n"
+        "- Connect device directly to computer (no hub)\n- Do not touch device during firmware update";
+
+    constexpr const char* noteInstruction =
+        "If your connected Vexlar product model name does not appear on the pull-down menu, "
+        "select \"USB Audio Device\" as the MIDI In/Out device";
+
+    constexpr const char* aboutTitle = "\n \nVexlar Firmware Upgrader\n\nV1.20  Build 5B";
+
+    constexpr juce::uint32 textColour = 0xFF000000;
+    constexpr juce::uint32 progressColour = 0xFF87CEEB;
+
+    // The labels are black as the product has them; a light face keeps them readable whatever the
+    // window's background.
+    constexpr juce::uint32 faceColour = 0xFFF0F0F0;
+
+    // Which of the six rows (Step 1, Note, Step 2 .. Step 5) each step's row is.
+    constexpr int rowOfStep[] = { 0, 2, 3, 4, 5 };
+    constexpr int noteRow = 1;
+
+    bool loadStepRunning = false;
+    bool anyPortMode = false;
+
+    // The window stays frozen: the product pauses the message thread here.
+    void pause (int milliseconds)
+    {
+        for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, milliseconds);;)
+        {
+            const auto now = juce::Time::getMillisecondCounter();
+
+            if (now >= end)
+                break;
+
+            juce::Thread::sleep ((int) juce::jmin<juce::uint32> (10, end - now));
+        }
+    }
+
+    WizardPrompts& prompts()    { return WizardPrompts::current(); }
+}
+
+// Keeps the window open while a step runs the event loop.
+class FirmwareUpgradeComponent::BusyStep
+{
+public:
+    explicit BusyStep (FirmwareUpgradeComponent& w) : wizard (w)  { ++wizard.busySteps; }
+    ~BusyStep()                                                  { --wizard.busySteps; }
+
+private:
+    FirmwareUpgradeComponent& wizard;
+};
+
+//==============================================================================
+bool wizardRefusesSystem (juce::SystemStats::OperatingSystemType type)
+{
+    return (type & juce::SystemStats::MacOSX) != 0 && type >= juce::SystemStats::MacOSX_10_15;
+}
+
+int launchFirmwareUpgrade (ProductCode code, juce::Component* centreAround, bool showWarning, bool onlineMode,
+                           const WizardOptions& options)
+{
+    // The upload's pacing rule reads the system version itself (UploadOptions).
+    FirmwareUpgradeComponent::setAnyPortMode (false);
+
+    if (wizardRefusesSystem (juce::SystemStats::getOperatingSystemType()))
+    {
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "WARNING",
+                               "Upgrading firmware on MacOS 10.15 or above may damage your Vexlar device! "
+                               "Please use Windows or lower version MacOS instead.",
+                               centreAround);
+        return 0;
+    }
+
+    if (showWarning && ! prompts().askOkCancel (juce::MessageBoxIconType::InfoIcon, "Firmware Upgrader about to start",
+                                                startWarning, centreAround))
+        return 0;
+
+    return prompts().runWizard (std::make_unique<FirmwareUpgradeComponent> (code, onlineMode, options), centreAround);
+}
+
+//==============================================================================
+juce::String FirmwareUpgradeComponent::stepName (int step, bool online)
+{
+    switch (step)
+    {
+        case 0: return "Connect";
+        case 1: return "Erase";
+        case 2: return "Activate";
+        case 3: return online ? "Select Version" : "Load File";
+        case 4: return "Upgrade";
+        default: return "Invalid Step";
+    }
+}
+
+juce::String FirmwareUpgradeComponent::stepDescription (int step, bool online)
+{
+    switch (step)
+    {
+        case 0: return "Please connect your Vexlar device and click \"" + stepName (0, online) + "\" button to create the connection.";
+        case 1: return "Click \"" + stepName (1, online) + "\" button to enter into \"Firmware upgrade mode\".";
+        case 2: return "Click \"" + stepName (2, online) + "\" button to activate the \"Firmware upgrade mode\".";
+        case 3:
+            if (online)
+                return "Click \"Select Version\", the process will automatically search for the most up to date "
+                       "firmware for your device at our website.";
+
+            return juce::String ("Download the latest firmware on \"") + OMRO_MAKER_WEBSITE
+                   + "\", then click the \"Load File\" button to browse the firmware file.";
+        case 4: return "Click \"" + stepName (4, online) + "\" to start the file upload process.";
+        default: return {};
+    }
+}
+
+bool FirmwareUpgradeComponent::isAnyPortMode()              { return anyPortMode; }
+void FirmwareUpgradeComponent::setAnyPortMode (bool on)     { anyPortMode = on; }
+
+//==============================================================================
+FirmwareUpgradeComponent::FirmwareUpgradeComponent (ProductCode code, bool online, WizardOptions optionsToUse)
+    : options (optionsToUse),
+      onlineMode (online),
+      defaultOnlineMode (online),
+      productCode (code),
+      launcherProductCode (code),
+      identifiedProduct (code)
+{
+    if (onlineMode)
+        releases = juce::ValueTree ("firmwares");
+
+    auto setUpLabel = [this] (juce::Label& label, const juce::String& text, juce::Justification justification)
+    {
+        label.setText (text, juce::dontSendNotification);
+        label.setJustificationType (justification);
+        label.setColour (juce::Label::textColourId, juce::Colour (textColour));
+        addAndMakeVisible (label);
+    };
+
+    setUpLabel (headingLabel, "Upgrade Progress", juce::Justification::centred);
+
+    progressBar.setPercentageDisplay (true);
+    progressBar.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (progressColour));
+    addAndMakeVisible (progressBar);
+
+    for (int i = 0; i < numSteps; ++i)
+    {
+        const auto stepText = "Step " + juce::String (i + 1);
+
+        setUpLabel (*columnHeadings.add (new juce::Label()), stepText, juce::Justification::centred);
+        setUpLabel (*rowLabels.add (new juce::Label()), stepText + ":", juce::Justification::topLeft);
+
+        auto* text = rowTexts.add (new juce::Label());
+        setUpLabel (*text, stepDescription (i, onlineMode), juce::Justification::topLeft);
+        text->setMinimumHorizontalScale (1.0f);
+
+        auto* button = stepButtons.add (new juce::TextButton (stepName (i, onlineMode)));
+        button->addListener (this);
+        addAndMakeVisible (button);
+    }
+
+    setUpLabel (noteLabel, "Note:", juce::Justification::topLeft);
+    setUpLabel (noteText, noteInstruction, juce::Justification::topLeft);
+
+    setWantsKeyboardFocus (true);
+    updateStepButtons();
+    setSize (514, 464);
+}
+
+FirmwareUpgradeComponent::~FirmwareUpgradeComponent()
+{
+    // A device left in upgrade mode by an unfinished run goes back to its firmware.
+    sendResetToUpgradePorts();
+    handler.reset();
+}
+
+//==============================================================================
+void FirmwareUpgradeComponent::setStep (int step)
+{
+    {
+        const juce::ScopedLock sl (stepLock);
+
+        if (step < 0)
+        {
+            currentStep = -1;
+            progress = 0.0;
+        }
+        else
+        {
+            progress = (step + 1) / (double) numSteps;
+            currentStep = step;
+        }
+    }
+
+    updateStepButtons();
+}
+
+void FirmwareUpgradeComponent::updateStepButtons()
+{
+    const int enabledCount = currentStep == -1 ? 1
+                           : juce::isPositiveAndBelow (currentStep, numSteps) ? currentStep + 2
+                           : 0;
+
+    for (int i = 0; i < numSteps; ++i)
+        stepButtons[i]->setEnabled (i < enabledCount);
+}
+
+void FirmwareUpgradeComponent::setStepButtonsEnabled (bool shouldBeEnabled)
+{
+    for (auto* button : stepButtons)
+        button->setEnabled (shouldBeEnabled);
+}
+
+void FirmwareUpgradeComponent::setTitleSuffix (const juce::String& suffix)
+{
+    setTitle (suffix.isEmpty() ? juce::String (wizardTitle) : wizardTitle + juce::String (": ") + suffix);
+}
+
+void FirmwareUpgradeComponent::setTitle (const juce::String& newTitle)
+{
+    title = newTitle;
+
+    if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
+        window->setName (title);
+}
+
+void FirmwareUpgradeComponent::setUploadProgress (int value, int total)
+{
+    progress = 0.8 + 0.2 * value / (double) total;
+}
+
+void FirmwareUpgradeComponent::setStatusText (const juce::String& text)
+{
+    headingLabel.setText (text, juce::dontSendNotification);
+}
+
+void FirmwareUpgradeComponent::ensureHandler()
+{
+    if (handler == nullptr)
+        handler = std::make_unique<MidiInputHandler> (*this, options.upload);
+}
+
+void FirmwareUpgradeComponent::disableConnectAndErase()
+{
+    stepButtons[0]->setEnabled (false);
+    stepButtons[1]->setEnabled (false);
+}
+
+juce::String FirmwareUpgradeComponent::chooseDevice()
+{
+    DeviceSelectComponent chooser (options.chooserCancelPause);
+
+    if (prompts().runDialog (deviceChooserTitle, chooser, this) != 1)
+        return {};
+
+    // A confirmed choice of nothing (an empty list) is an empty name.
+    return chooser.getSelectedDeviceName();
+}
+
+//==============================================================================
+void FirmwareUpgradeComponent::connectClicked()
+{
+    onlineMode = defaultOnlineMode;
+    deviceName = {};
+    setStep (-1);
+
+    for (int attempt = 1; attempt <= 5; ++attempt)
+    {
+        if (! listMidiPorts (false).isEmpty())
+            break;
+
+        pause (options.missingPortPause);
+        setTitleSuffix ("(" + juce::String (attempt) + ")");
+    }
+
+    DeviceSelectComponent chooser (options.chooserCancelPause);
+
+    if (prompts().runDialog (deviceChooserTitle, chooser, this) != 1)
+    {
+        setTitleSuffix ({});
+        return;
+    }
+
+    deviceName = chooser.getSelectedDeviceName();
+    identifiedProduct = productCode = identifyProduct (deviceName);
+
+    if (! isIdentified (productCode) && anyPortMode)
+        identifiedProduct = productCode = launcherProductCode;
+
+    if (! isIdentified (productCode))
+    {
+        prompts().showMessage (juce::MessageBoxIconType::InfoIcon, wizardTitle,
+                               isUpgradePortName (deviceName)
+                                   ? "It looks like your device is already in firmware upgrade mode. \n"
+                                     "Please turn off and turn on the device and try again."
+                                   : "This device is not able to be upgraded by this software.",
+                               this);
+        return;
+    }
+
+    // The handler takes its product when created: a run for another product gets a new one, so that the
+    // erase parameter and the file rule are that product's.
+    if (handler != nullptr && handler->getProductCode() != productCode)
+        handler.reset();
+
+    setTitleSuffix (productName (productCode));
+    setStep (0);
+}
+
+void FirmwareUpgradeComponent::eraseClicked()
+{
+    setStep (0);
+
+    auto output = deviceName.isNotEmpty() ? omro::openOutputByName (omro::MidiPorts::current(), deviceName) : nullptr;
+
+    if (output == nullptr)
+        return;
+
+    sendUpgradeRequests (*output, productCode);
+    setStep (1);
+    pause (options.eraseSettlePause);
+    output.reset();
+}
+
+void FirmwareUpgradeComponent::activateClicked()
+{
+    setStep (1);
+    pause (options.activatePause);
+    ensureHandler();
+    disableConnectAndErase();
+
+    DeviceSelectComponent chooser (options.chooserCancelPause);
+
+    if (prompts().runDialog (deviceChooserTitle, chooser, this) != 1)
+    {
+        setStep (1);
+        stepButtons[0]->setEnabled (true);
+        return;
+    }
+
+    upgradePortName = chooser.getSelectedDeviceName();
+
+    if (! anyPortMode && ! isUpgradePortName (upgradePortName))
+    {
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Step 3",
+                               "Please select the unit \"Vexlar firmware upgrade\"", this);
+        setStep (1);
+        stepButtons[0]->setEnabled (true);
+        return;
+    }
+
+    handler->openPorts (upgradePortName);
+
+    if (handler->portsOpen())
+    {
+        setStep (2);
+        stepButtons[0]->setEnabled (false);
+    }
+    else
+    {
+        prompts().showMessage (juce::MessageBoxIconType::InfoIcon, "Midi Device",
+                               "Could not open the selected MIDI input device: " + upgradePortName, this);
+        setStep (1);
+        stepButtons[0]->setEnabled (true);
+    }
+}
+
+void FirmwareUpgradeComponent::loadClicked()
+{
+    // The download runs the event loop, which may deliver another click of this button.
+    if (loadStepRunning)
+        return;
+
+    const juce::ScopedValueSetter<bool> running (loadStepRunning, true);
+    const BusyStep busy (*this);
+
+    setStep (2);
+    disableConnectAndErase();
+    ensureHandler();
+
+    if (onlineMode)
+    {
+        releases = juce::ValueTree ("firmwares");
+        fetchFirmwareList (identifiedProduct, releases);
+
+        // Whatever went wrong, an empty list leads to the local file chooser.
+        if (releases.getNumChildren() > 0)
+        {
+            FirmwareSelectComponent chooser (releases);
+
+            if (prompts().runDialog ("Firmware Version", chooser, this) == 1)
+                downloadFirmware (chooser.selectedFirmwareUrl());
+
+            return;
+        }
+    }
+
+    chooseLocalFirmware();
+}
+
+void FirmwareUpgradeComponent::downloadFirmware (const juce::URL& url)
+{
+    // Deleted when this step ends, after the handler has read it.
+    const juce::TemporaryFile temporary;
+    firmwareFile = temporary.getFile();
+
+    if (downloadFirmwareImage (url, firmwareFile).failed())
+    {
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Firmware Donwload",
+                               "Could not download firmware file", this);
+        return;
+    }
+
+    handler->loadFirmware (firmwareFile);
+    setStep (3);
+    disableConnectAndErase();
+}
+
+void FirmwareUpgradeComponent::chooseLocalFirmware()
+{
+    const auto file = prompts().chooseFileToOpen ("Choose The Firmware File", firmwareFile, "*.bin");
+
+    if (file == juce::File())
+        return;
+
+    firmwareFile = file;
+
+    if (! isMatchingFirmwareFile (handler->getProductCode(), file.getFileName().toLowerCase()))
+    {
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Load File", "Not the matching firmware!", this);
+        return;
+    }
+
+    handler->loadFirmware (file);
+    setStep (3);
+    disableConnectAndErase();
+}
+
+void FirmwareUpgradeComponent::upgradeClicked()
+{
+    const BusyStep busy (*this);
+
+    setStep (3);
+    disableConnectAndErase();
+    ensureHandler();
+    setStepButtonsEnabled (false);
+
+    const auto result = handler->uploadFirmware();
+    handler->closePorts();
+    pause (options.afterUploadPause);
+    setStatusText (wizardTitle);
+
+    if (result.wasOk())
+    {
+        prompts().showMessage (juce::MessageBoxIconType::InfoIcon, "Firmware Upgrade Success",
+                               "Your firmware has been upgraded!", this);
+        pause (options.afterSuccessPause);
+        setStep (4);
+    }
+    else
+    {
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Firmware Upgrade Error",
+                               result.getErrorMessage(), this);
+    }
+
+    pause (options.beforeReenablePause);
+    setStepButtonsEnabled (true);
+    setStep (-1);
+    pause (options.afterRunPause);
+    deviceName = {};
+    upgradePortName = {};
+    setStatusText (wizardTitle);
+}
+
+//==============================================================================
+void FirmwareUpgradeComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (faceColour));
+}
+
+void FirmwareUpgradeComponent::resized()
+{
+    const int w = getWidth();
+    const int x0 = w / 2 - 240;
+
+    headingLabel.setBounds (0, 10, w, 20);
+    progressBar.setBounds (40, 36, w - 80, 24);
+
+    for (int i = 0; i < numSteps; ++i)
+    {
+        const int x = x0 + 96 * i;
+        columnHeadings[i]->setBounds (x, 66, 90, 20);
+        stepButtons[i]->setBounds (x, 92, 90, 20);
+    }
+
+    auto placeRow = [&] (int row, juce::Label& label, juce::Label& text)
+    {
+        const int y = 130 + 56 * row;
+        label.setBounds (x0, y, 70, 20);
+        text.setBounds (x0 + 76, y, w - (x0 + 70) - 20, 50);
+    };
+
+    for (int i = 0; i < numSteps; ++i)
+        placeRow (rowOfStep[i], *rowLabels[i], *rowTexts[i]);
+
+    placeRow (noteRow, noteLabel, noteText);
+}
+
+void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
+{
+    switch (stepButtons.indexOf (static_cast<juce::TextButton*> (button)))
+    {
+        case 0: connectClicked(); break;
+        case 1: eraseClicked(); break;
+        case 2: activateClicked(); break;
+        case 3: loadClicked(); break;
+        case 4: upgradeClicked(); break;
+        default: break;
+    }
+}
+
+bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+    const juce::String anyPortMark (anyPortMode ? "." : "");
+
+    if (key.getKeyCode() == juce::KeyPress::F1Key)
+    {
+        prompts().showMessage (juce::MessageBoxIconType::NoIcon, aboutTitle, OMRO_OWNERSHIP_NOTICE, this);
+    }
+    else if (code == 'T')
+    {
+        anyPortMode = ! anyPortMode;
+        setTitle (wizardTitle + juce::String (anyPortMode ? "." : ""));
+    }
+    else if (code == 'M')
+    {
+        onlineMode = ! onlineMode;
+        setTitle (wizardTitle + anyPortMark + (onlineMode ? "" : " [M]"));
+    }
+
+    return juce::Component::keyPressed (key);
+}
+
+} // namespace vexlar

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "firmware/MidiInputHandler.h"
+#include "firmware/ProductCatalogue.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vexlar
+{
+
+// The wizard's pauses, in milliseconds. The defaults are the product's; tests shorten them.
+struct WizardOptions
+{
+    int missingPortPause = 1000;        // per retry while no MIDI input port exists (five retries)
+    int eraseSettlePause = 1300;        // after the enter-upgrade-mode requests
+    int activatePause = 500;            // before the upgrade port is chosen
+    int afterUploadPause = 800;
+    int afterSuccessPause = 600;
+    int beforeReenablePause = 300;
+    int afterRunPause = 600;
+    int chooserCancelPause = 300;       // the device chooser's Cancel
+    UploadOptions upload;
+};
+
+// Whether the wizard refuses to open on this system (macOS 10.15 and later).
+bool wizardRefusesSystem (juce::SystemStats::OperatingSystemType type);
+
+// Opens the firmware wizard as a modal dialog centred on a component, after the start-up warning when
+// asked to. Returns the dialog's result, or 0 when the wizard did not open.
+int launchFirmwareUpgrade (ProductCode code, juce::Component* centreAround, bool showWarning, bool onlineMode,
+                           const WizardOptions& options = {});
+
+// The firmware upgrade wizard: five steps, one button each (Connect, Erase, Activate, Load File or
+// Select Version, Upgrade), a progress bar and the instructions of each step.
+class FirmwareUpgradeComponent final : public juce::Component,
+                                       public juce::Button::Listener,
+                                       public UploadOwner
+{
+public:
+    using MidiInputHandler = vexlar::MidiInputHandler;
+
+    static constexpr int numSteps = 5;
+
+    FirmwareUpgradeComponent (ProductCode code, bool onlineMode, WizardOptions options = {});
+    ~FirmwareUpgradeComponent() override;
+
+    // The button text and the instruction of a step (0..4).
+    static juce::String stepName (int step, bool onlineMode);
+    static juce::String stepDescription (int step, bool onlineMode);
+
+    // T toggles it for every wizard of the process; each launch turns it off.
+    static bool isAnyPortMode();
+    static void setAnyPortMode (bool shouldBeOn);
+
+    void setStep (int step);
+    void updateStepButtons();
+    void setStepButtonsEnabled (bool shouldBeEnabled);
+    void setTitleSuffix (const juce::String& suffix);
+
+    ProductCode getProductCode() const override         { return productCode; }
+    void setUploadProgress (int value, int total) override;
+    void setStatusText (const juce::String& text) override;
+
+    void connectClicked();
+    void eraseClicked();
+    void activateClicked();
+    void loadClicked();
+    void upgradeClicked();
+
+    // False while a step that runs the event loop (download, upload) is under way.
+    bool canClose() const noexcept                      { return busySteps == 0; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    int getCurrentStep() const noexcept                 { return currentStep; }
+    double getProgress() const noexcept                 { return progress; }
+    juce::String getTitle() const                       { return title; }
+    juce::String getStatusText() const                  { return headingLabel.getText(); }
+    bool isOnlineMode() const noexcept                  { return onlineMode; }
+    ProductCode getIdentifiedProduct() const noexcept   { return identifiedProduct; }
+    juce::String getDeviceName() const                  { return deviceName; }
+    juce::String getUpgradePortName() const             { return upgradePortName; }
+    juce::File getFirmwareFile() const                  { return firmwareFile; }
+    juce::ValueTree getReleases() const                 { return releases; }
+    const MidiInputHandler* getUploadHandler() const    { return handler.get(); }
+    juce::TextButton& getStepButton (int step)          { return *stepButtons[step]; }
+    juce::Label& getStepText (int step)                 { return *rowTexts[step]; }
+
+private:
+    class BusyStep;
+
+    void setTitle (const juce::String& newTitle);
+    void ensureHandler();
+    void disableConnectAndErase();
+    void chooseLocalFirmware();
+    void downloadFirmware (const juce::URL& url);
+    juce::String chooseDevice();
+
+    const WizardOptions options;
+
+    bool onlineMode;
+    const bool defaultOnlineMode;
+    ProductCode productCode;
+    const ProductCode launcherProductCode;
+    ProductCode identifiedProduct;
+    juce::String deviceName, upgradePortName;
+    juce::File firmwareFile;
+    juce::ValueTree releases;
+    std::unique_ptr<MidiInputHandler> handler;
+    int currentStep = -1;
+    double progress = 0.0;
+    juce::CriticalSection stepLock;
+    juce::String title { "Firmware Upgrade" };
+    int busySteps = 0;
+
+    juce::Label headingLabel;
+    juce::ProgressBar progressBar { progress };
+    juce::OwnedArray<juce::Label> columnHeadings, rowLabels, rowTexts;
+    juce::Label noteLabel, noteText;
+    juce::OwnedArray<juce::TextButton> stepButtons;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpgradeComponent)
+};
+
+} // namespace vexlar

@@ -1,0 +1,88 @@
+#include "firmware/NativeWizardPrompts.h"
+#include "firmware/FirmwareUpgradeComponent.h"
+
+namespace vexlar
+{
+
+namespace
+{
+    // The wizard's window: a modal dialog like the framework's default one, except that it stays open
+    // while a step that runs the event loop (a download or an upload) is under way, since closing it then
+    // would delete the wizard under the running step.
+    class WizardWindow final : public juce::DialogWindow
+    {
+    public:
+        WizardWindow (std::unique_ptr<FirmwareUpgradeComponent> content, juce::Component* centreAround)
+            : juce::DialogWindow ("Firmware Upgrade",
+                                  juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                                  true, true,
+                                  centreAround != nullptr ? juce::Component::getApproximateScaleFactorForComponent (centreAround) : 1.0f),
+              wizard (*content)
+        {
+            setContentOwned (content.release(), true);
+            centreAroundComponent (centreAround, getWidth(), getHeight());
+            setResizable (false, false);
+            setUsingNativeTitleBar (true);
+        }
+
+        void closeButtonPressed() override
+        {
+            if (wizard.canClose())
+                setVisible (false);
+        }
+
+        bool escapeKeyPressed() override
+        {
+            closeButtonPressed();
+            return true;
+        }
+
+    private:
+        FirmwareUpgradeComponent& wizard;
+    };
+}
+
+bool NativeWizardPrompts::askOkCancel (juce::MessageBoxIconType icon, const juce::String& title,
+                                       const juce::String& message, juce::Component* associated)
+{
+    return juce::AlertWindow::showOkCancelBox (icon, title, message, {}, {}, associated, nullptr);
+}
+
+void NativeWizardPrompts::showMessage (juce::MessageBoxIconType icon, const juce::String& title,
+                                       const juce::String& message, juce::Component* associated)
+{
+    juce::AlertWindow::showMessageBox (icon, title, message, {}, associated);
+}
+
+int NativeWizardPrompts::runDialog (const juce::String& title, juce::Component& content, juce::Component* centreAround)
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = title;
+    options.content.setNonOwned (&content);
+    options.componentToCentreAround = centreAround;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+    return options.runModal();
+}
+
+juce::File NativeWizardPrompts::chooseFileToOpen (const juce::String& title, const juce::File& initialFile,
+                                                  const juce::String& wildcard)
+{
+    juce::FileChooser chooser (title, initialFile, wildcard, true);
+    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+}
+
+int NativeWizardPrompts::runWizard (std::unique_ptr<FirmwareUpgradeComponent> wizard, juce::Component* centreAround)
+{
+    auto& content = *wizard;
+    auto* window = new WizardWindow (std::move (wizard), centreAround);
+    window->enterModalState (true, nullptr, true);
+
+    // T, M and F1 reach the wizard only when it holds the focus.
+    content.grabKeyboardFocus();
+    return window->runModalLoop();
+}
+
+} // namespace vexlar
