@@ -6,7 +6,7 @@ BUILD="$ROOT/build"
 
 PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source libgtest-dev
           libcurl4-openssl-dev libpng-dev libjpeg-dev
-          xvfb xauth xdotool x11-utils imagemagick python3)
+          xvfb xauth xdotool x11-utils imagemagick python3 openbox)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
