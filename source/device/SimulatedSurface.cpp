@@ -63,6 +63,11 @@ SimulatedSurface::SimulatedSurface (const juce::String& name)
     setPortName (name);
 }
 
+SimulatedSurface::~SimulatedSurface()
+{
+    detachFromHost();
+}
+
 void SimulatedSurface::setPortName (const juce::String& name)
 {
     const juce::ScopedLock sl (lock);

@@ -39,6 +39,7 @@ public:
     static constexpr int messagesPerTransfer = 262;
 
     explicit SimulatedSurface (const juce::String& portName = "Zentrola Pro X");
+    ~SimulatedSurface() override;
 
     // The port name; the product code the surface expects follows from it (94, or 130 for a name ending
     // in "XS") unless set.

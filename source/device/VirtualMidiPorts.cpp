@@ -5,8 +5,13 @@ namespace omro
 
 VirtualDevice::~VirtualDevice()
 {
-    if (host != nullptr)
-        host->detach (*this);
+    detachFromHost();
+}
+
+void VirtualDevice::detachFromHost()
+{
+    if (auto* h = host)
+        h->detach (*this);
 }
 
 void VirtualDevice::sendToComputer (const juce::String& inputPortName, const juce::MidiMessage& message)

@@ -36,6 +36,11 @@ protected:
     // open, started input port of that name, from its own delivery thread, as a MIDI driver does.
     void sendToComputer (const juce::String& inputPortName, const juce::MidiMessage& message);
 
+    // Leaves the host, waiting for a delivery in progress to end. A derived device calls this first in
+    // its destructor when others may send to it meanwhile: the base destructor runs too late, when the
+    // derived part that receives the messages is already gone.
+    void detachFromHost();
+
 private:
     friend class VirtualMidiPorts;
     VirtualMidiPorts* host = nullptr;

@@ -295,7 +295,7 @@ namespace
 
         juce::StringArray names { "Zentrola Pro X" };
         bool refuseToOpen = false;
-        int opened = 0, closed = 0;
+        int opened = 0, closed = 0, lastOpenedIndex = -1;
         std::vector<Sent> sent;
 
         juce::StringArray getOutputNames() override { return names; }
@@ -307,6 +307,7 @@ namespace
             if (refuseToOpen || ! juce::isPositiveAndBelow (index, names.size()))
                 return nullptr;
             ++opened;
+            lastOpenedIndex = index;
             return std::make_unique<Port> (*this, names[index]);
         }
 
@@ -385,13 +386,13 @@ TEST_F (Connection, FailuresNameTheirCauseAndSendNothing)
 TEST_F (Connection, TheFirstPortOfTheNameIsOpened)
 {
     ports.names = { "Other", "Zentrola Pro X", "Zentrola Pro X" };
-    model->setDeviceName ("Zentrola Pro X");
 
     std::unique_ptr<MidiOutputPort> port;
     ASSERT_TRUE (openSurfaceOutput ("Zentrola Pro X", port).wasOk());
     ASSERT_NE (port, nullptr);
     EXPECT_EQ (port->getName(), "Zentrola Pro X");
     EXPECT_EQ (ports.opened, 1);
+    EXPECT_EQ (ports.lastOpenedIndex, 1);
 }
 
 TEST_F (Connection, PacedMessagesGoOutAloneAndAreFollowedByTwoMillisecondsTheOthersAtOnce)
