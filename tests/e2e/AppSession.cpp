@@ -241,4 +241,21 @@ bool OtherWindow::takeFocus()
     return AppSession::getFocusedWindow() == windowId;
 }
 
+WindowManager::WindowManager()
+{
+    if (! process.start (juce::StringArray { "openbox", "--sm-disable" }, 0))
+        return;
+
+    // Ready once it has claimed the screen: it then announces itself on the root window.
+    available = AppSession::waitUntil ([this]
+    {
+        return ! process.isRunning() || AppSession::run ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).contains ("window id");
+    }, 10000) && process.isRunning();
+}
+
+WindowManager::~WindowManager()
+{
+    process.kill();
+}
+
 } // namespace omro::test

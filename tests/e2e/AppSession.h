@@ -69,4 +69,19 @@ private:
     juce::String name, windowId;
 };
 
+// A window manager (openbox) on the test display for the lifetime of this object, so that windows get
+// native title bars and the window manager's own close command. Not available when openbox is missing.
+class WindowManager
+{
+public:
+    WindowManager();
+    ~WindowManager();
+
+    bool isAvailable() const { return available; }
+
+private:
+    juce::ChildProcess process;
+    bool available = false;
+};
+
 } // namespace omro::test

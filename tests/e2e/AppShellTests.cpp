@@ -6,6 +6,7 @@
 
 using omro::test::AppSession;
 using omro::test::OtherWindow;
+using omro::test::WindowManager;
 
 namespace
 {
@@ -96,19 +97,9 @@ TEST (AppShell, AStartAfterTheRunningInstanceDiedOpensItsOwnWindow)
     EXPECT_TRUE (session.isRunning (second));
 }
 
-class EscapeQuits : public ::testing::TestWithParam<const char*> {};
-
-TEST_P (EscapeQuits, AndTheSettingsFileHoldsTheModes)
+// Checks that the editor ended normally and, with the model's destruction, wrote the settings file.
+void expectQuitWithSettingsWritten (AppSession& session, pid_t pid)
 {
-    AppSession session;
-    const auto pid = session.launch();
-    ASSERT_GT (pid, 0);
-    const auto window = AppSession::waitForMainWindow();
-    ASSERT_TRUE (window.isNotEmpty());
-    ASSERT_FALSE (session.getSettingsFile().exists()) << "the settings file is written at exit only";
-
-    AppSession::pressKey (window, GetParam());
-
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 
     ASSERT_TRUE (session.getSettingsFile().existsAsFile());
@@ -122,4 +113,40 @@ TEST_P (EscapeQuits, AndTheSettingsFileHoldsTheModes)
     EXPECT_EQ (modes->getNumChildElements(), 4);
 }
 
+class EscapeQuits : public ::testing::TestWithParam<const char*> {};
+
+TEST_P (EscapeQuits, AndTheSettingsFileHoldsTheModes)
+{
+    AppSession session;
+    const auto pid = session.launch();
+    ASSERT_GT (pid, 0);
+    const auto window = AppSession::waitForMainWindow();
+    ASSERT_TRUE (window.isNotEmpty());
+    ASSERT_FALSE (session.getSettingsFile().exists()) << "the settings file is written at exit only";
+
+    AppSession::pressKey (window, GetParam());
+
+    expectQuitWithSettingsWritten (session, pid);
+}
+
 INSTANTIATE_TEST_SUITE_P (AnyModifiers, EscapeQuits, ::testing::Values ("Escape", "shift+Escape", "ctrl+alt+Escape"));
+
+TEST (AppShell, ClosingTheWindowEndsLikeEscape)
+{
+    WindowManager windowManager;
+
+    if (! windowManager.isAvailable())
+        GTEST_SKIP() << "openbox is needed to close a window as a user does";
+
+    AppSession session;
+    const auto pid = session.launch();
+    ASSERT_GT (pid, 0);
+    const auto window = AppSession::waitForMainWindow();
+    ASSERT_TRUE (window.isNotEmpty());
+
+    // The window manager's close command (Alt+F4) asks the window to close, as its close button does.
+    AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
+    AppSession::run ({ "xdotool", "key", "alt+F4" });
+
+    expectQuitWithSettingsWritten (session, pid);
+}
