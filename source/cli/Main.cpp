@@ -32,7 +32,7 @@ namespace
         "      Print the product code and name identified from each MIDI port name.\n"
         "  omro-cli upgrade (--port NAME | --virtual --port NAME) --file IMAGE.bin [--yes] [--log LOGFILE]\n"
         "      Upgrade the firmware of the device on port NAME with a local image.\n"
-        "  omro-cli releases --product CODE\n"
+        "  omro-cli releases --product CODE [--server URL]\n"
         "      List the firmware releases the download server offers for a product.\n"
         "\n"
         "Exit status: 0 on success, 1 when the operation fails, 2 on a usage error.\n";

@@ -90,6 +90,7 @@ SimulatedBootloader::SimulatedBootloader (const juce::String& portName, bool sta
 
 SimulatedBootloader::~SimulatedBootloader()
 {
+    detachFromHost();
     delayedAnswers.reset();
 }
 
