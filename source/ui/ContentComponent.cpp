@@ -1,4 +1,5 @@
 #include "ui/ContentComponent.h"
+#include "firmware/FirmwareUpgradeComponent.h"
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
 #include "ui/NativeUserPrompts.h"
@@ -474,10 +475,8 @@ void ContentComponent::saveFile()
 
 void ContentComponent::startFirmwareUpgrade()
 {
-    const auto productCode = isXS ? xsProductCode : xProductCode;
-
-    // The firmware wizard is launched from here: launchFirmwareUpgrade (productCode, this, true, true).
-    juce::ignoreUnused (productCode);
+    // The wizard runs modally until it closes; its result means nothing to the panel.
+    vexlar::launchFirmwareUpgrade (isXS ? xsProductCode : xProductCode, this, true, true);
 }
 
 } // namespace omro
