@@ -19,10 +19,11 @@ namespace
                                   centreAround != nullptr ? juce::Component::getApproximateScaleFactorForComponent (centreAround) : 1.0f),
               wizard (*content)
         {
+            // The native title bar first, so that the window is sized to the content without a frame.
+            setUsingNativeTitleBar (true);
+            setResizable (false, false);
             setContentOwned (content.release(), true);
             centreAroundComponent (centreAround, getWidth(), getHeight());
-            setResizable (false, false);
-            setUsingNativeTitleBar (true);
         }
 
         void closeButtonPressed() override
@@ -35,6 +36,16 @@ namespace
         {
             closeButtonPressed();
             return true;
+        }
+
+        // Keys that arrive while nothing inside the wizard holds the focus (the window itself got them)
+        // still reach it; when the wizard holds the focus they have already passed through it.
+        bool keyPressed (const juce::KeyPress& key) override
+        {
+            if (! wizard.hasKeyboardFocus (true) && wizard.keyPressed (key))
+                return true;
+
+            return juce::DialogWindow::keyPressed (key);
         }
 
     private:
