@@ -67,15 +67,27 @@ void NativeWizardPrompts::showMessage (juce::MessageBoxIconType icon, const juce
 
 int NativeWizardPrompts::runDialog (const juce::String& title, juce::Component& content, juce::Component* centreAround)
 {
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = title;
-    options.content.setNonOwned (&content);
-    options.componentToCentreAround = centreAround;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.useBottomRightCornerResizer = false;
-    return options.runModal();
+    // As the framework's launched dialog, with the native title bar chosen before the content is set so
+    // that the window is sized to the content without a frame.
+    struct ChooserWindow final : public juce::DialogWindow
+    {
+        ChooserWindow (const juce::String& name, juce::Component& c, juce::Component* around)
+            : juce::DialogWindow (name, juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                                  true, true,
+                                  around != nullptr ? juce::Component::getApproximateScaleFactorForComponent (around) : 1.0f)
+        {
+            setUsingNativeTitleBar (true);
+            setResizable (false, false);
+            setContentNonOwned (&c, true);
+            centreAroundComponent (around, getWidth(), getHeight());
+        }
+
+        void closeButtonPressed() override  { setVisible (false); }
+    };
+
+    auto* window = new ChooserWindow (title, content, centreAround);
+    window->enterModalState (true, nullptr, true);
+    return window->runModalLoop();
 }
 
 juce::File NativeWizardPrompts::chooseFileToOpen (const juce::String& title, const juce::File& initialFile,
