@@ -34,6 +34,10 @@ AppSession::~AppSession()
         }
     }
 
+    // The X server drops a killed client's windows a little later; a session that follows must not find
+    // this one's window and send its keys there.
+    waitUntil ([] { return findWindows (mainWindowTitle).isEmpty(); }, 5000);
+
     root.deleteRecursively();
 }
 
@@ -195,6 +199,10 @@ void AppSession::pressKey (const juce::String& windowId, const juce::String& key
 {
     // When the key closes the window, xdotool fails on the key release; that failure is expected.
     run ({ "xdotool", "key", "--window", windowId, keys });
+
+    // A key that closed the focused window was never released in the server (xdotool sends the release
+    // to the gone window); the next editor would then take its press for a repeat of a held key.
+    run ({ "xdotool", "keyup", keys });
 }
 
 bool AppSession::waitUntil (std::function<bool()> condition, int timeoutMs)

@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "WizardTestSupport.h"
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
 #include "device/SimulatedSurface.h"
@@ -187,8 +188,39 @@ TEST_F (ContentComponentTest, AClickSelectsOneControlAndShowsIt)
     EXPECT_EQ (control (50).getTooltip(), control (50).getLabelText());
 
     // Command buttons do not select anything.
+    vexlar::test::FakeWizardPrompts wizardPrompts;
+    wizardPrompts.okCancelAnswer = false;
+    const vexlar::ScopedWizardPrompts scopedWizardPrompts (wizardPrompts);
     click (command ("Firmware Upgrade"));
     EXPECT_EQ (content.getSelectedControl(), &control (50));
+}
+
+// The wizard comes after its warning, for the product whose picture is shown, in online mode.
+TEST_F (ContentComponentTest, FirmwareUpgradeOpensTheWizardForTheProductShown)
+{
+    vexlar::test::FakeWizardPrompts wizardPrompts;
+    const vexlar::ScopedWizardPrompts scopedWizardPrompts (wizardPrompts);
+    juce::Array<int> codes;
+    wizardPrompts.onWizard = [&] (vexlar::FirmwareUpgradeComponent& wizard)
+    {
+        EXPECT_TRUE (wizard.isOnlineMode());
+        codes.add (wizard.getProductCode());
+        return 0;
+    };
+
+    click (command ("Firmware Upgrade"));
+    panel.content.setXSModel (true);
+    click (command ("Firmware Upgrade"));
+    panel.content.setXSModel (false);
+
+    ASSERT_EQ (wizardPrompts.questions.size(), 2u);
+    EXPECT_EQ (wizardPrompts.questions[0].title, "Firmware Upgrader about to start");
+    EXPECT_EQ (codes, juce::Array<int> ({ 94, 130 }));
+
+    // Cancel at the warning opens nothing.
+    wizardPrompts.okCancelAnswer = false;
+    click (command ("Firmware Upgrade"));
+    EXPECT_EQ (wizardPrompts.wizardsRun, 2);
 }
 
 TEST_F (ContentComponentTest, TheEditorShowsTheSelectedControlInEveryMode)
