@@ -5,7 +5,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build"
 
 PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source libgtest-dev
-          libcurl4-openssl-dev libpng-dev libjpeg-dev
+          libpng-dev libjpeg-dev
           xvfb xauth xdotool x11-utils imagemagick python3 openbox)
 
 as_root() {
