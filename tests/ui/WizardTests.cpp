@@ -362,6 +362,43 @@ TEST (FirmwareWizard, activateReportsUpgradePortsThatDoNotOpen)
     rig.ports.detach (busyUpgradePort);
 }
 
+TEST (FirmwareWizard, anEraseThatCannotOpenThePortOrACancelledActivateGoesNoFurther)
+{
+    // The device's output port does not open: no request, no box, the step stays at Connect.
+    {
+        WizardRig rig;
+        rig.ports.detach (rig.bootloader);
+        NamedDevice busy ({ "Zentrola Pro X" }, false);
+        rig.ports.attach (busy);
+        rig.prompts.deviceChoices = { "Zentrola Pro X" };
+
+        rig.click (0);
+        rig.click (1);
+        EXPECT_EQ (rig.wizard->getCurrentStep(), 0);
+        EXPECT_EQ (rig.enabledButtons(), "11000");
+        EXPECT_TRUE (rig.prompts.boxes.empty());
+        rig.wizard.reset();
+        rig.ports.detach (busy);
+        rig.ports.attach (rig.bootloader);
+    }
+    // Activate's chooser cancelled: back to after Erase, Connect enabled again, no port opened.
+    {
+        WizardRig rig;
+        rig.prompts.deviceChoices = { "Zentrola Pro X" };
+        rig.click (0);
+        rig.click (1);
+        ASSERT_TRUE (rig.bootloader.isInUpgradeMode());
+
+        rig.click (2);
+        EXPECT_EQ (rig.prompts.dialogTitles, juce::StringArray ({ "Choose Your Vexlar Device", "Choose Your Vexlar Device" }));
+        EXPECT_EQ (rig.wizard->getCurrentStep(), 1);
+        EXPECT_EQ (rig.enabledButtons(), "11100");
+        EXPECT_TRUE (rig.prompts.boxes.empty());
+        ASSERT_NE (rig.wizard->getUploadHandler(), nullptr);
+        EXPECT_FALSE (rig.wizard->getUploadHandler()->portsOpen());
+    }
+}
+
 TEST (FirmwareWizard, aLocalFileForAnotherProductIsRefused)
 {
     WizardRig rig;
