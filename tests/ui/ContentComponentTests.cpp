@@ -132,6 +132,39 @@ TEST_F (ContentComponentTest, AClickOnTheProductPictureSwitchesBetweenXAndXS)
     EXPECT_TRUE (panel.prompts->dialogs.empty());
 }
 
+TEST_F (ContentComponentTest, PaintsTheRoundedPanelAcrossItsWidthAndTheSelectedControlInBlue)
+{
+    auto& content = panel.content;
+    const juce::Colour background (0xffeeeeee), fill (0xffc8c8c8), outline (0xffbbbbbb);
+
+    // Points where no child draws: left, bottom and right edge of the rounded panel (12, 12, W - 24, 570).
+    struct Case { int x, y; juce::Colour colour; };
+    const Case cases[] {
+        {   5, 300, background }, {  11, 300, outline }, {  16, 300, fill },
+        { 260, 575, fill },       { 260, 582, outline }, { 260, 590, background },
+        { 997, 300, outline },    { 1003, 300, background },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (pixelAt (c.x, c.y), c.colour) << c.x << ", " << c.y;
+
+    // The Mon button of strip 1 (control 33) has no text of its own: its face shows the button colours.
+    const juce::Point<int> monFace { 49, 158 };
+    EXPECT_EQ (pixelAt (monFace.x, monFace.y), juce::Colour (0xff222222));
+
+    content.buttonClicked (&control (33));
+    const auto selected = pixelAt (monFace.x, monFace.y);
+    const auto expected = fill.overlaidWith (juce::Colour (0x804455a8).withMultipliedSaturation (0.9f));
+    EXPECT_NEAR (selected.getRed(), expected.getRed(), 2);
+    EXPECT_NEAR (selected.getGreen(), expected.getGreen(), 2);
+    EXPECT_NEAR (selected.getBlue(), expected.getBlue(), 2);
+
+    // The panel follows the XS width.
+    content.setXSModel (true);
+    EXPECT_EQ (pixelAt (747, 300), outline);
+    EXPECT_EQ (pixelAt (753, 300), background);
+}
+
 TEST_F (ContentComponentTest, TheLogoAreaLiesTenPixelsRightOfTheDrawnLogo)
 {
     auto& content = panel.content;
