@@ -4,10 +4,14 @@
 namespace vexlar
 {
 
+bool uploadPacingApplies (juce::SystemStats::OperatingSystemType type)
+{
+    return (type & juce::SystemStats::Windows) != 0 && type >= juce::SystemStats::Windows10;
+}
+
 bool uploadPacingApplies()
 {
-    const auto os = juce::SystemStats::getOperatingSystemType();
-    return (os & juce::SystemStats::Windows) != 0 && os >= juce::SystemStats::Windows10;
+    return uploadPacingApplies (juce::SystemStats::getOperatingSystemType());
 }
 
 MidiInputHandler::MidiInputHandler (UploadOwner& ownerToUse, UploadOptions optionsToUse)

@@ -21,7 +21,8 @@ public:
     virtual void setStatusText (const juce::String& text) = 0;
 };
 
-// Whether the upload pauses 1 ms after every second message (Windows 10 and later).
+// Whether the upload pauses 1 ms after every second message: on Windows 10 and later only.
+bool uploadPacingApplies (juce::SystemStats::OperatingSystemType type);
 bool uploadPacingApplies();
 
 // The waits of the upload. The defaults are the product's; tests shorten them.

@@ -226,6 +226,31 @@ TEST (MidiInputHandler, errorDuringConnectDoesNotEndTheWait)
     EXPECT_EQ (f.handler.getStatistics().polls, 12);
 }
 
+TEST (MidiInputHandler, pacesEverySecondMessageOnWindows10AndLaterOnly)
+{
+    using OS = juce::SystemStats;
+    struct Case { OS::OperatingSystemType type; bool paced; };
+    constexpr Case cases[] = {
+        { OS::Windows10, true }, { OS::Windows11, true }, { OS::Windows8_1, false }, { OS::WinXP, false },
+        { OS::Windows, false }, { OS::Linux, false }, { OS::MacOS_13, false }, { OS::UnknownOS, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (uploadPacingApplies (c.type), c.paced) << std::hex << c.type;
+
+    // A 1 ms pause after every second message: a one-block upload (581 messages) spends at least 0.28 s sending.
+    auto options = quickOptions();
+    options.paceMessages = true;
+    UploadFixture f ("Zentrola Pro X", options);
+    const auto image = patternImage (512);
+    f.load (image);
+
+    const auto result = f.handler.uploadFirmware();
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_TRUE (f.bootloader.imageEquals (image));
+    EXPECT_GE (f.handler.getStatistics().sendSeconds, 0.28);
+}
+
 TEST (MidiInputHandler, recognisesOnlyNoteOnOnChannel16)
 {
     struct Case { std::vector<juce::uint8> bytes; bool connect, erase, block, reset, error; };
