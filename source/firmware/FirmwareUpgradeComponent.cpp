@@ -10,7 +10,7 @@
 #endif
 
 #ifndef OMRO_OWNERSHIP_NOTICE
- #define OMRO_OWNERSHIP_NOTICE "Copyright (c) 2018-2020 Vexlar Audio Ltd. All rights reserved."
+ #define OMRO_OWNERSHIP_NOTICE "Copyright (c) 2018-2020 Vexlar Audio Co. All rights reserved."
 #endif
 
 namespace vexlar
