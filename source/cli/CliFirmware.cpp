@@ -228,7 +228,9 @@ namespace
 
         if (! handler.portsOpen())
         {
+            // As the wizard does when it closes: a device left in upgrade mode is told to reset.
             handler.closePorts();
+            vexlar::sendResetToUpgradePorts();
             return failWith ("Could not open the selected MIDI input device: " + upgradePort);
         }
 
