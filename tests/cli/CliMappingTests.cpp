@@ -21,7 +21,7 @@ namespace
         EXPECT_TRUE (cli.isNotEmpty()) << "OMRO_CLI is not set";
 
         test::ScratchFolder folder ("omro-cli-test");
-        const auto out = folder.file ("stdout"), err = folder.file ("stderr");
+        const auto out = folder.getChildFile ("stdout"), err = folder.getChildFile ("stderr");
 
         juce::StringArray command { "/bin/sh", "-c", "o=\"$1\"; e=\"$2\"; shift 2; exec \"$@\" >\"$o\" 2>\"$e\"", "sh",
                                     out.getFullPathName(), err.getFullPathName(), cli };
@@ -113,7 +113,7 @@ TEST_F (Cli, DumpAndSendOfAFileUseItsModeAndValues)
     node.setProperty (ids::chan, 5, nullptr);
     node.setProperty (ids::value, 126, nullptr);
 
-    const auto file = folder.file ("edited.omro");
+    const auto file = folder.getChildFile ("edited.omro");
     ASSERT_TRUE (model->saveMapping (file).wasOk());
 
     const auto dump = runCli ({ "dump", file.getFullPathName() });
@@ -156,7 +156,7 @@ TEST_F (Cli, SendToTheSimulatedSurfacePrintsWhatItDecodedAndLogsWhatWasSent)
             EXPECT_TRUE (lines.contains (expected)) << "missing: " << expected << "\n" << run.out;
     }
 
-    const auto log = folder.file ("midi.log");
+    const auto log = folder.getChildFile ("midi.log");
     const auto logged = runCli ({ "send", "--virtual", "--mode", "logic", "--log", log.getFullPathName() });
     ASSERT_EQ (logged.exitCode, 0) << logged.err;
 
@@ -169,9 +169,9 @@ TEST_F (Cli, SendToTheSimulatedSurfacePrintsWhatItDecodedAndLogsWhatWasSent)
 
 TEST_F (Cli, FailuresAndUsageErrorsGoToStandardErrorWithTheirExitStatus)
 {
-    const auto broken = folder.file ("broken.omro");
+    const auto broken = folder.getChildFile ("broken.omro");
     ASSERT_TRUE (broken.replaceWithText ("this is not XML"));
-    const auto missing = folder.file ("missing.omro").getFullPathName();
+    const auto missing = folder.getChildFile ("missing.omro").getFullPathName();
 
     struct Case { juce::StringArray args; int exitCode; const char* error; };
     const Case cases[] {

@@ -94,7 +94,7 @@ TEST (LoggingMidiPorts, LogsEverySentAndReceivedMessageInOrder)
 TEST (LoggingMidiPorts, ALogFileIsReplacedAndHoldsOneLinePerMessageFromManyThreads)
 {
     test::ScratchFolder folder;
-    const auto file = folder.file ("midi.log");
+    const auto file = folder.getChildFile ("midi.log");
     ASSERT_TRUE (file.replaceWithText ("old content\n"));
 
     test::SurfaceOnVirtualPorts target ("Sink");
@@ -134,6 +134,6 @@ TEST (LoggingMidiPorts, ALogFileThatCannotBeOpenedIsReported)
 {
     test::ScratchFolder folder;
     VirtualMidiPorts ports;
-    LoggingMidiPorts logging (ports, folder.get());   // a folder, not a file
+    LoggingMidiPorts logging (ports, folder.getFolder());   // a folder, not a file
     EXPECT_TRUE (logging.getLogResult().failed());
 }

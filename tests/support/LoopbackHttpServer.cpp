@@ -39,18 +39,6 @@ server.serve_forever()
 )PY";
 }
 
-ScratchFolder::ScratchFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("omro-test", "", false))
-{
-    folder.createDirectory();
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    folder.deleteRecursively();
-}
-
 LoopbackHttpServer::LoopbackHttpServer (const juce::File& root, const juce::StringPairArray& statusByPath)
     : workFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
                       .getNonexistentChildFile ("omro-http", "", false))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ScratchFolder.h"
 #include <juce_core/juce_core.h>
 
 namespace omro::test
@@ -30,21 +31,6 @@ private:
     int port = 0;
 
     JUCE_DECLARE_NON_COPYABLE (LoopbackHttpServer)
-};
-
-// A folder under the system's temporary folder, deleted with everything in it when destroyed.
-class ScratchFolder
-{
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-
-    const juce::File& getFolder() const noexcept  { return folder; }
-    juce::File getChildFile (const juce::String& name) const   { return folder.getChildFile (name); }
-
-private:
-    juce::File folder;
-    JUCE_DECLARE_NON_COPYABLE (ScratchFolder)
 };
 
 } // namespace omro::test

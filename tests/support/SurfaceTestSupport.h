@@ -4,30 +4,11 @@
 #include "device/SimulatedSurface.h"
 #include "device/VirtualMidiPorts.h"
 #include "model/ZentrolaProX.h"
+#include "support/ScratchFolder.h"
 #include <gtest/gtest.h>
 
 namespace omro::test
 {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder
-{
-public:
-    explicit ScratchFolder (const juce::String& prefix = "omro-device-test")
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, {}, false))
-    {
-        folder.createDirectory();
-    }
-
-    ~ScratchFolder() { folder.deleteRecursively(); }
-
-    const juce::File& get() const { return folder; }
-    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-
-private:
-    juce::File folder;
-    JUCE_DECLARE_NON_COPYABLE (ScratchFolder)
-};
 
 // The model exists once per process: its settings go to a temporary folder, and it is deleted (writing
 // them there) when the test program ends.
@@ -37,7 +18,7 @@ public:
     void SetUp() override
     {
         settings = std::make_unique<ScratchFolder> ("omro-test-settings");
-        ZentrolaProX::setSettingsFolderOverride (settings->get());
+        ZentrolaProX::setSettingsFolderOverride (settings->getFolder());
     }
 
     void TearDown() override
