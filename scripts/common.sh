@@ -3,6 +3,8 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build"
+# Paths below the checkout enter ccache's hash relative to it, so clones of the repository share the cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 
 PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source libgtest-dev
           libpng-dev libjpeg-dev
