@@ -1,6 +1,7 @@
 #include "ui/ZentrolaProXApplication.h"
 
 #include "device/MidiPorts.h"
+#include "firmware/UpgradeActivity.h"
 #include "model/ZentrolaProX.h"
 
 namespace omro
@@ -12,6 +13,9 @@ bool ZentrolaProXApplication::moreThanOneInstanceAllowed()          { return tru
 
 void ZentrolaProXApplication::initialise (const juce::String& commandLine)
 {
+    // Before any window exists: its events must never wait unseen.
+    eventLoopNudger = std::make_unique<EventLoopNudger>();
+
     singleInstance = std::make_unique<SingleInstance> (getApplicationName());
 
     if (singleInstance->handOverToRunningInstance (commandLine))
@@ -47,6 +51,7 @@ void ZentrolaProXApplication::shutdown()
     }
 
     singleInstance = nullptr;
+    eventLoopNudger = nullptr;
 }
 
 void ZentrolaProXApplication::anotherInstanceStarted (const juce::String&)
@@ -63,6 +68,11 @@ void ZentrolaProXApplication::anotherInstanceStarted (const juce::String&)
 
 void ZentrolaProXApplication::systemRequestedQuit()
 {
+    // Every way of quitting ends here. Cut short, a firmware upload leaves the device without firmware:
+    // the request is made again when the upgrade has ended.
+    if (vexlar::UpgradeActivity::holdWhileRunning ([this] { systemRequestedQuit(); }))
+        return;
+
     quit();
 }
 

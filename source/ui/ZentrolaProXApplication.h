@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MappingTree.h"
+#include "ui/EventLoopNudger.h"
 #include "ui/MainWindow.h"
 #include "ui/SingleInstance.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,6 +29,7 @@ public:
     bool backButtonPressed() override;
 
 private:
+    std::unique_ptr<EventLoopNudger> eventLoopNudger;
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<MappingTree> defaultMap; // destroyed before the window pointer, as declared after it

@@ -43,7 +43,12 @@ AppSession::~AppSession()
 
 pid_t AppSession::launch()
 {
-    auto app = juce::SystemStats::getEnvironmentVariable ("OMRO_APP", {});
+    return launchProgram ("OMRO_APP", {});
+}
+
+pid_t AppSession::launchProgram (const juce::String& programVariable, const juce::StringArray& arguments)
+{
+    auto app = juce::SystemStats::getEnvironmentVariable (programVariable, {});
 
     if (app.isEmpty())
         return -1;
@@ -69,8 +74,15 @@ pid_t AppSession::launch()
         envp.push_back (variable.data());
     envp.push_back (nullptr);
 
-    auto path = app.toStdString();
-    char* argv[] = { path.data(), nullptr };
+    std::vector<std::string> argumentStorage { app.toStdString() };
+    for (auto& argument : arguments)
+        argumentStorage.push_back (argument.toStdString());
+
+    std::vector<char*> argv;
+    for (auto& argument : argumentStorage)
+        argv.push_back (argument.data());
+    argv.push_back (nullptr);
+    const auto& path = argumentStorage[0];
 
     auto log = root.getChildFile ("omro-" + juce::String (++launches) + ".log").getFullPathName().toStdString();
     posix_spawn_file_actions_t actions;
@@ -79,7 +91,7 @@ pid_t AppSession::launch()
     posix_spawn_file_actions_addopen (&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
     pid_t pid = -1;
-    const auto error = posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    const auto error = posix_spawn (&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy (&actions);
 
     if (error != 0)

@@ -20,11 +20,14 @@ public:
     AppSession();
     ~AppSession();
 
+    juce::File getFolder() const          { return root; }
     juce::File getSettingsFolder() const  { return root.getChildFile ("settings"); }
     juce::File getSettingsFile() const    { return getSettingsFolder().getChildFile ("ZentrolaProX.conf"); }
 
     // Starts the editor; its stderr goes to a log in the session folder. -1 when it cannot be started.
     pid_t launch();
+    // Starts another program of the editor's kind (a path from the environment variable) in the same setting.
+    pid_t launchProgram (const juce::String& programVariable, const juce::StringArray& arguments);
     bool isRunning (pid_t pid);
     // The exit status (or 128 + signal), or nothing if the process still runs after the timeout.
     std::optional<int> waitForExit (pid_t pid, int timeoutMs);
