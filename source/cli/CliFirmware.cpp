@@ -32,7 +32,10 @@ namespace
         "--yes       do not ask for confirmation after the warning\n"
         "--log       write every MIDI message sent (OUT) and received (IN) to LOGFILE, in hex\n"
         "--virtual   upgrade a simulated device of the product NAME identifies, and tell whether the image\n"
-        "            it rebuilt equals the file; it takes about as long as a real one to store each block\n";
+        "            it rebuilt equals the file; it takes about as long as a real one to store each block\n"
+        "Once the device has been asked to enter upgrade mode, an interrupt (Ctrl+C) or SIGTERM only warns:\n"
+        "stopping then would leave the device without firmware. A second one stops the upgrade after sending\n"
+        "the device the reset frame. The exit status is 1 whenever the upload did not complete.\n";
 
     const char* const releasesHelp =
         "Usage: omro-cli releases --product CODE [--server URL]\n"
@@ -411,7 +414,7 @@ int runReleases (const juce::StringArray& args)
 
     if (auto server = options.value ("--server"))
     {
-        if (! (server->startsWithIgnoreCase ("http://") || server->startsWithIgnoreCase ("https://")))
+        if (! vexlar::isFirmwareServerAddress (*server))
             return usageError ("--server must be an http:// or https:// address");
 
         vexlar::setFirmwareServerBaseUrl (*server);

@@ -41,9 +41,9 @@ AppSession::~AppSession()
     root.deleteRecursively();
 }
 
-pid_t AppSession::launch()
+pid_t AppSession::launch (const juce::StringArray& arguments)
 {
-    return launchProgram ("OMRO_APP", {});
+    return launchProgram ("OMRO_APP", arguments);
 }
 
 pid_t AppSession::launchProgram (const juce::String& programVariable, const juce::StringArray& arguments)
@@ -74,17 +74,17 @@ pid_t AppSession::launchProgram (const juce::String& programVariable, const juce
         envp.push_back (variable.data());
     envp.push_back (nullptr);
 
-    std::vector<std::string> argumentStorage { app.toStdString() };
+    auto path = app.toStdString();
+    std::vector<std::string> argumentStorage { path };
     for (auto& argument : arguments)
         argumentStorage.push_back (argument.toStdString());
-
     std::vector<char*> argv;
     for (auto& argument : argumentStorage)
         argv.push_back (argument.data());
     argv.push_back (nullptr);
-    const auto& path = argumentStorage[0];
 
-    auto log = root.getChildFile ("omro-" + juce::String (++launches) + ".log").getFullPathName().toStdString();
+    const auto logFile = root.getChildFile ("omro-" + juce::String (++launches) + ".log");
+    auto log = logFile.getFullPathName().toStdString();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -98,7 +98,14 @@ pid_t AppSession::launchProgram (const juce::String& programVariable, const juce
         return -1;
 
     processes[pid] = std::nullopt;
+    errorLogs[pid] = logFile;
     return pid;
+}
+
+juce::String AppSession::getErrorOutput (pid_t pid) const
+{
+    auto it = errorLogs.find (pid);
+    return it != errorLogs.end() ? it->second.loadFileAsString() : juce::String();
 }
 
 bool AppSession::isRunning (pid_t pid)

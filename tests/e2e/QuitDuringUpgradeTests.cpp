@@ -25,7 +25,7 @@ TEST (QuitDuringUpgrade, everyWayOfQuittingWaitsForTheUploadThenQuits)
     {
         SCOPED_TRACE (c.way);
         AppSession session;
-        const auto report = session.getFolder().getChildFile ("report.txt");
+        const auto report = session.getSessionFile ("report.txt");
 
         const auto pid = session.launchProgram ("OMRO_QUIT_APP", { c.way, report.getFullPathName() });
         ASSERT_GT (pid, 0) << "OMRO_QUIT_APP is not set";
