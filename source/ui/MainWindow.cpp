@@ -7,12 +7,16 @@ namespace omro
 
 MainWindow::MainWindow (const juce::String& title)
     : juce::DocumentWindow (title, juce::Colour (0xffeeeeee),
-                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (new ContentComponent(), true);
     setResizable (false, false);
     centreWithSize (getWidth(), getHeight());
+
+    // On the desktop only once it has its size: a window manager may otherwise still be applying the
+    // size the window was created with when the final one is asked for, and the window stays that small.
+    addToDesktop();
     setVisible (true);
 }
 
