@@ -7,15 +7,16 @@ namespace omro
 
 MainWindow::MainWindow (const juce::String& title)
     : juce::DocumentWindow (title, juce::Colour (0xffeeeeee),
-                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false)
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (new ContentComponent(), true);
     setResizable (false, false);
     centreWithSize (getWidth(), getHeight());
 
-    // On the desktop only once it has its size: a window manager may otherwise still be applying the
-    // size the window was created with when the final one is asked for, and the window stays that small.
+    // The native window is made anew at its final size: a window manager may otherwise still be applying
+    // the size the window was created with when the final one is asked for, and the window stays that small.
+    removeFromDesktop();
     addToDesktop();
     setVisible (true);
 }
