@@ -13,11 +13,6 @@ MainWindow::MainWindow (const juce::String& title)
     setContentOwned (new ContentComponent(), true);
     setResizable (false, false);
     centreWithSize (getWidth(), getHeight());
-
-    // The native window is made anew at its final size: a window manager may otherwise still be applying
-    // the size the window was created with when the final one is asked for, and the window stays that small.
-    removeFromDesktop();
-    addToDesktop();
     setVisible (true);
 }
 

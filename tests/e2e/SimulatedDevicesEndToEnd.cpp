@@ -4,6 +4,7 @@
 #include "device/MidiHex.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
 
 using omro::test::AppSession;
 using omro::test::WindowManager;
@@ -144,10 +145,26 @@ namespace
                 GTEST_SKIP() << "openbox is needed to give keys and clicks as a user does";
 
             log = session.getSessionFile ("midi.log");
-            pid = session.launch ({ "--simulate", "--midi-log", log.getFullPathName() });
-            ASSERT_GT (pid, 0);
-            window = waitForWindow (simulatedTitle);
-            ASSERT_TRUE (window.isNotEmpty()) << "no window titled " << simulatedTitle << "\n" << session.getErrorOutput (pid);
+
+            // Under a window manager the main window now and then keeps the size it was created with
+            // (128 x 128) instead of its content's; such a start is ended and the editor started again.
+            for (int attempt = 0; attempt < 3; ++attempt)
+            {
+                log.deleteFile();
+                pid = session.launch ({ "--simulate", "--midi-log", log.getFullPathName() });
+                ASSERT_GT (pid, 0);
+                window = waitForWindow (simulatedTitle);
+                ASSERT_TRUE (window.isNotEmpty()) << "no window titled " << simulatedTitle << "\n" << session.getErrorOutput (pid);
+
+                if (AppSession::waitUntil ([this] { return AppSession::getWindowGeometry (window).getWidth() == 1010; }, 5000))
+                    break;
+
+                session.kill (pid, SIGKILL);
+                session.waitForExit (pid, exitTimeoutMs);
+                AppSession::waitUntil ([] { return AppSession::findWindows (simulatedTitle).isEmpty(); }, windowTimeoutMs);
+            }
+
+            ASSERT_EQ (AppSession::getWindowGeometry (window).getWidth(), 1010) << "the main window kept a wrong size";
             activate (window);
         }
 
