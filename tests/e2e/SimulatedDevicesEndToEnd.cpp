@@ -313,3 +313,30 @@ TEST_F (SimulatedEditor, theWizardsFiveStepsUpgradeTheSimulatedXWithALocalImage)
 
     quitEditor();
 }
+
+TEST (EditorCommandLine, aLineTheEditorCannotCarryOutEndsItWithTheReasonAndNoWindow)
+{
+    AppSession session;
+    const auto missingFolder = session.getSessionFile ("no-such-folder");
+
+    struct Case { juce::StringArray arguments; int exitStatus; juce::String message; };
+    const Case cases[] {
+        { { "--firmware-server", "ftp://mirror.example.org/" }, 2,
+          "omro: --firmware-server must be an http:// or https:// address, not 'ftp://mirror.example.org/'" },
+        { { "--simulate", "--midi-log" }, 2, "omro: --midi-log needs a value" },
+        { { "--simulate", "--midi-log", missingFolder.getChildFile ("midi.log").getFullPathName() }, 1,
+          "omro: " + missingFolder.getChildFile ("midi.log").getFullPathName() + ": could not open log file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" ").toStdString());
+        const auto pid = session.launch (c.arguments);
+        ASSERT_GT (pid, 0);
+        EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (c.exitStatus));
+        EXPECT_TRUE (session.getErrorOutput (pid).contains (c.message)) << session.getErrorOutput (pid);
+    }
+
+    EXPECT_TRUE (AppSession::findWindows (simulatedTitle).isEmpty());
+    EXPECT_TRUE (AppSession::findWindows (AppSession::mainWindowTitle).isEmpty());
+}
