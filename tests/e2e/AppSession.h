@@ -25,6 +25,8 @@ public:
 
     // Starts the editor; its stderr goes to a log in the session folder. -1 when it cannot be started.
     pid_t launch();
+    // The stderr log of the n-th launch of this session, counted from 1.
+    juce::File getLogFile (int launchNumber) const  { return root.getChildFile ("omro-" + juce::String (launchNumber) + ".log"); }
     bool isRunning (pid_t pid);
     // The exit status (or 128 + signal), or nothing if the process still runs after the timeout.
     std::optional<int> waitForExit (pid_t pid, int timeoutMs);

@@ -1,0 +1,38 @@
+#include "e2e/AppSession.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+using omro::test::AppSession;
+
+TEST (MidiSystem, WithoutASequencerTheEditorSaysSoInOneLineAndStartsAsUsual)
+{
+    // A sound library configuration that defines no sequencer stands in for a system without one; the
+    // editor inherits it from this process.
+    juce::TemporaryFile config (".conf");
+    ASSERT_TRUE (config.getFile().replaceWithText ("\n"));
+    setenv ("ALSA_CONFIG_PATH", config.getFile().getFullPathName().toRawUTF8(), 1);
+
+    AppSession session;
+    const auto pid = session.launch();
+    unsetenv ("ALSA_CONFIG_PATH");
+    ASSERT_GT (pid, 0);
+
+    const auto window = AppSession::waitForMainWindow();
+    ASSERT_TRUE (window.isNotEmpty());
+    AppSession::pressKey (window, "Escape");
+    EXPECT_EQ (session.waitForExit (pid, 15000), std::optional<int> (0));
+
+    juce::StringArray lines;
+    lines.addLines (session.getLogFile (1).loadFileAsString());
+    lines.removeEmptyStrings();
+
+    int said = 0;
+    for (const auto& line : lines)
+    {
+        said += line.startsWith ("No MIDI system: ") ? 1 : 0;
+        EXPECT_FALSE (line.contains ("ALSA lib")) << line;
+    }
+
+    EXPECT_EQ (said, 1) << lines.joinIntoString ("\n");
+}
