@@ -2,7 +2,8 @@
 //   show and diff against dump (each at most dump's time plus 10 %): show_ratio_to_dump, diff_ratio_to_dump;
 //   render against the editor's own start up to its first painted window (at most 1):
 //   render_ratio_to_editor_start.
-// Each figure is the median of several runs of the real programs, taken in turns. The editor needs an
+// Each figure is the median of several runs of the real programs, taken in turns (dump, show, diff; then
+// render and the editor). The editor needs an
 // X display: run from build/bench/ under `xvfb-run -a ./cli_benchmark`.
 
 #include <juce_core/juce_core.h>
@@ -21,7 +22,9 @@ extern char** environ;
 
 namespace
 {
-    constexpr int runs = 7;
+    // The map commands take tens of milliseconds on a busy machine, so they get more turns.
+    constexpr int commandRuns = 21;
+    constexpr int paintRuns = 9;
     const char* const editorTitle = "ZentrolaPro X/XS Omro V2.31";
 
     double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
@@ -73,11 +76,12 @@ namespace
 
     Window findWindow (Display* display, Window window, const char* title)
     {
-        char* name = nullptr;
-        if (XFetchName (display, window, &name) != 0 && name != nullptr)
+        // The editor writes its title as UTF-8, which XFetchName does not return.
+        XTextProperty name {};
+        if (XGetWMName (display, window, &name) != 0 && name.value != nullptr)
         {
-            const bool match = std::string (name) == title;
-            XFree (name);
+            const bool match = std::string ((const char*) name.value, name.nitems) == title;
+            XFree (name.value);
             if (match)
                 return window;
         }
@@ -183,20 +187,27 @@ int main()
 
     std::vector<double> dump, show, diff, render, start;
 
-    for (int run = 0; run < runs && exitCode == 0; ++run)
+    auto failed = [] (const std::vector<double>& series) { return series.back() < 0; };
+
+    for (int run = 0; run < commandRuns && exitCode == 0; ++run)
     {
         dump.push_back (timeRun ({ cli, "dump", a.getFullPathName() }));
         show.push_back (timeRun ({ cli, "show", a.getFullPathName() }));
         diff.push_back (timeRun ({ cli, "diff", a.getFullPathName(), b.getFullPathName() }, 1));
+
+        if (failed (dump) || failed (show) || failed (diff))
+            exitCode = 1;
+    }
+
+    for (int run = 0; run < paintRuns && exitCode == 0; ++run)
+    {
         render.push_back (timeRun ({ cli, "render", a.getFullPathName(), png.getFullPathName() }));
         start.push_back (timeEditorStart (display, editor, scratch));
 
-        for (auto* series : { &dump, &show, &diff, &render, &start })
-            if (series->back() < 0)
-                exitCode = 1;
+        if (failed (render) || failed (start))
+            exitCode = 1;
 
-        std::cout << "run " << run + 1 << ": dump " << juce::String (dump.back(), 1) << " ms, show " << juce::String (show.back(), 1)
-                  << " ms, diff " << juce::String (diff.back(), 1) << " ms, render " << juce::String (render.back(), 1)
+        std::cout << "run " << run + 1 << ": render " << juce::String (render.back(), 1)
                   << " ms, editor start to painted window " << juce::String (start.back(), 1) << " ms" << std::endl;
     }
 
