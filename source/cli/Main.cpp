@@ -129,8 +129,8 @@ namespace
 
     const char* const closing =
         "Options of omro-cli itself:\n"
-        "  omro-cli --help            this text; omro-cli COMMAND --help shows one command\n"
-        "  omro-cli --version         the version\n"
+        "  omro-cli --help, -h        this text; omro-cli COMMAND --help shows one command\n"
+        "  omro-cli --version, -V     the version\n"
         "\n"
         "Exit status: 0 on success, 1 when the operation fails or is refused, 2 on a usage error\n"
         "(diff: 0 equal, 1 different, 2 error).\n"
