@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "ui/ContentComponent.h"
 #include <png.h>
+#include <cstdlib>
 
 namespace omro::cli
 {
@@ -57,6 +58,11 @@ namespace
 
 int runRender (const juce::StringArray& args)
 {
+    // The panel is painted into a picture and never needs a display. The framework would connect to any
+    // display it finds (":0" when none is named), and a display that goes away ends the process, so it is
+    // given a name that cannot be a display.
+    setenv ("DISPLAY", "omro-cli-paints-without-a-display:none", 1);
+
     ParsedOptions options;
     const auto error = parseArguments (args, { "--product" }, {}, true, options);
 
