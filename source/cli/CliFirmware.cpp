@@ -32,7 +32,7 @@ namespace
         if (! server.has_value())
             return {};
 
-        if (! (server->startsWithIgnoreCase ("http://") || server->startsWithIgnoreCase ("https://")))
+        if (! vexlar::isFirmwareServerAddress (*server))
             return "--server must be an http:// or https:// address";
 
         vexlar::setFirmwareServerBaseUrl (*server);

@@ -24,7 +24,7 @@ TEST (MidiSystem, WithoutASequencerTheEditorSaysSoInOneLineAndStartsAsUsual)
     session.kill (pid, SIGKILL);
 
     juce::StringArray lines;
-    lines.addLines (session.getLogFile (1).loadFileAsString());
+    lines.addLines (session.getErrorOutput (pid));
     lines.removeEmptyStrings();
 
     int said = 0;
