@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/CliOptions.h"
 #include "cli/InterruptGuard.h"
 #include "device/LoggingMidiPorts.h"
 #include "device/VirtualMidiPorts.h"
@@ -19,29 +20,6 @@ namespace omro::cli
 
 namespace
 {
-    const char* const identifyHelp =
-        "Usage: omro-cli identify NAME...\n"
-        "Prints, for each MIDI port name, the product code identified from it, a tab and the product's name\n"
-        "(2000 and \"Unknown\" when no product of the range goes by that name).\n";
-
-    const char* const upgradeHelp =
-        "Usage: omro-cli upgrade --port NAME --file IMAGE.bin [--yes] [--log LOGFILE] [--virtual]\n"
-        "Upgrades the firmware of the device whose MIDI ports are named NAME with a local image, as the\n"
-        "firmware wizard does: asks the device to enter its upgrade mode, waits for the \"Vexlar firmware\n"
-        "upgrade\" ports, uploads the image and resets the device.\n"
-        "--yes       do not ask for confirmation after the warning\n"
-        "--log       write every MIDI message sent (OUT) and received (IN) to LOGFILE, in hex\n"
-        "--virtual   upgrade a simulated device of the product NAME identifies, and tell whether the image\n"
-        "            it rebuilt equals the file; it takes about as long as a real one to store each block\n"
-        "Once the device has been asked to enter upgrade mode, an interrupt (Ctrl+C) or SIGTERM only warns:\n"
-        "stopping then would leave the device without firmware. A second one stops the upgrade after sending\n"
-        "the device the reset frame. The exit status is 1 whenever the upload did not complete.\n";
-
-    const char* const releasesHelp =
-        "Usage: omro-cli releases --product CODE [--server URL]\n"
-        "Lists the firmware releases the download server offers for product CODE: name, version and\n"
-        "download address, separated by tabs. --server uses another server (its base URL).\n";
-
     const char* const warningTitle = "Firmware Upgrader about to start";
     const char* const warningText =
         "\n* IMPORTANT WARNING! *\n\nFAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR DEVICE!!\n\n"
@@ -53,60 +31,99 @@ namespace
     // How long the simulated device of --virtual takes to store a block, about as long as a real one.
     constexpr int simulatedBlockWriteMs = 40;
 
-    juce::File fileFromArgument (const juce::String& path)
+    // The checks of --server: an http:// or https:// address; an error text otherwise.
+    juce::String useServer (const std::optional<juce::String>& server)
     {
-        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    }
+        if (! server.has_value())
+            return {};
 
-    bool isDecimalNumber (const juce::String& text)
-    {
-        return text.isNotEmpty() && text.length() < 10 && text.containsOnly ("0123456789");
-    }
+        if (! vexlar::isFirmwareServerAddress (*server))
+            return "--server must be an http:// or https:// address";
 
-    // Options of the form --name VALUE and plain flags; an error text when the line is wrong.
-    struct ParsedOptions
-    {
-        std::map<juce::String, juce::String> values;
-        juce::StringArray flags;
-        juce::StringArray plain;
-
-        bool has (const juce::String& flag) const   { return flags.contains (flag); }
-
-        std::optional<juce::String> value (const juce::String& name) const
-        {
-            auto it = values.find (name);
-            return it != values.end() ? std::optional<juce::String> (it->second) : std::nullopt;
-        }
-    };
-
-    juce::String parse (const juce::StringArray& args, const juce::StringArray& valueOptions,
-                        const juce::StringArray& flagOptions, bool allowPlain, ParsedOptions& out)
-    {
-        for (int i = 0; i < args.size(); ++i)
-        {
-            const auto& arg = args[i];
-
-            if (arg == "--help" || arg == "-h")
-                out.flags.addIfNotAlreadyThere ("--help");
-            else if (valueOptions.contains (arg))
-            {
-                if (out.values.count (arg) != 0)
-                    return arg + " given twice";
-                if (i + 1 >= args.size())
-                    return arg + " needs a value";
-                out.values[arg] = args[++i];
-            }
-            else if (flagOptions.contains (arg))
-                out.flags.addIfNotAlreadyThere (arg);
-            else if (arg.startsWith ("-") && ! allowPlain)
-                return "unknown option '" + arg + "'";
-            else if (allowPlain)
-                out.plain.add (arg);
-            else
-                return "unexpected argument '" + arg + "'";
-        }
-
+        vexlar::setFirmwareServerBaseUrl (*server);
         return {};
+    }
+
+    // The numbers in a version text, compared one after the other ("1.10" is newer than "1.9").
+    int compareVersions (const juce::String& a, const juce::String& b)
+    {
+        auto numbers = [] (const juce::String& text)
+        {
+            juce::StringArray parts;
+            parts.addTokens (text.retainCharacters ("0123456789."), ".", {});
+            parts.removeEmptyStrings();
+            return parts;
+        };
+
+        const auto x = numbers (a), y = numbers (b);
+
+        for (int i = 0; i < juce::jmax (x.size(), y.size()); ++i)
+        {
+            const auto p = x[i].getLargeIntValue(), q = y[i].getLargeIntValue();
+
+            if (p != q)
+                return p < q ? -1 : 1;
+        }
+
+        return 0;
+    }
+
+    // The release of --release among the product's releases: "latest" is the one with the highest version
+    // (the last of equals), anything else the first whose version is that text (a leading v ignored).
+    int findRelease (const juce::ValueTree& releases, const juce::String& wanted)
+    {
+        int found = -1;
+
+        for (int i = 0; i < releases.getNumChildren(); ++i)
+        {
+            const auto version = releases.getChild (i)["version"].toString();
+
+            if (wanted.equalsIgnoreCase ("latest"))
+            {
+                if (found < 0 || compareVersions (version, releases.getChild (found)["version"].toString()) >= 0)
+                    found = i;
+            }
+            else if (version.trim().trimCharactersAtStart ("vV") == wanted.trim().trimCharactersAtStart ("vV"))
+            {
+                return i;
+            }
+        }
+
+        return found;
+    }
+
+    // Fetches the product's catalogue and downloads the release of --release into target.
+    juce::Result downloadRelease (vexlar::ProductCode code, const juce::String& wanted, const juce::File& target)
+    {
+        juce::ValueTree releases ("firmwares");
+        const auto fetched = vexlar::fetchFirmwareList (code, releases);
+
+        if (fetched.failed())
+            return fetched;
+
+        const auto index = findRelease (releases, wanted);
+
+        if (index < 0)
+        {
+            juce::StringArray versions;
+            for (const auto& release : releases)
+                versions.add (release["version"].toString());
+
+            return juce::Result::fail ("omro-cli: the firmware server has no release " + wanted.quoted() + " for "
+                                       + vexlar::productName (code) + "; it offers " + versions.joinIntoString (", "));
+        }
+
+        const auto release = releases.getChild (index);
+        const auto url = vexlar::firmwareUrlForRelease (releases, index);
+        printLine ("Release: " + release["name"].toString() + " v" + release["version"].toString());
+
+        const auto downloaded = vexlar::downloadFirmwareImage (url, target);
+
+        if (downloaded.failed())
+            return juce::Result::fail (downloaded.getErrorMessage() + " (" + url.toString (false) + ")");
+
+        printLine ("Downloaded " + url.toString (false) + " (" + juce::String (target.getSize()) + " bytes)");
+        return juce::Result::ok();
     }
 
     // Progress and status of an upload, on the terminal.
@@ -236,7 +253,10 @@ namespace
         auto output = omro::openOutputByName (omro::MidiPorts::current(), portName);
 
         if (output == nullptr)
-            return failWith ("Could not open the MIDI output port \"" + portName + "\"");
+        {
+            printError ("Could not open the MIDI output port \"" + portName + "\"");
+            return failWith (describeExistingPorts (true));
+        }
 
         // From here on an interrupt would strand the device in upgrade mode or without firmware.
         InterruptGuard guard;
@@ -286,20 +306,35 @@ namespace
 
 int runIdentify (const juce::StringArray& args)
 {
-    if (args.contains ("--help") || args.contains ("-h"))
-    {
-        std::cout << identifyHelp;
-        return exitOk;
-    }
+    auto names = args;
+    names.removeString ("--json");
+    const bool json = names.size() != args.size();
 
-    if (args.isEmpty())
+    if (names.isEmpty())
         return usageError ("identify needs at least one port name");
 
-    for (auto& name : args)
+    juce::Array<juce::var> identified;
+
+    for (auto& name : names)
     {
         const auto code = vexlar::identifyProduct (name);
-        printLine (juce::String (code) + "\t" + vexlar::productName (code));
+
+        if (! json)
+        {
+            printLine (juce::String (code) + "\t" + vexlar::productName (code));
+            continue;
+        }
+
+        auto object = std::make_unique<juce::DynamicObject>();
+        object->setProperty ("port", name);
+        object->setProperty ("code", code);
+        object->setProperty ("product", vexlar::productName (code));
+        object->setProperty ("identified", vexlar::isIdentified (code));
+        identified.add (juce::var (object.release()));
     }
+
+    if (json)
+        printJson (identified);
 
     return exitOk;
 }
@@ -307,25 +342,37 @@ int runIdentify (const juce::StringArray& args)
 int runUpgrade (const juce::StringArray& args)
 {
     ParsedOptions options;
-    const auto error = parse (args, { "--port", "--file", "--log" }, { "--yes", "--virtual" }, false, options);
+    const auto error = parseArguments (args, { "--port", "--file", "--release", "--server", "--log" },
+                                       { "--yes", "--virtual" }, false, options);
 
     if (error.isNotEmpty())
         return usageError (error);
 
-    if (options.has ("--help"))
-    {
-        std::cout << upgradeHelp;
-        return exitOk;
-    }
-
     const auto portName = options.value ("--port");
     const auto fileName = options.value ("--file");
+    const auto release = options.value ("--release");
 
     if (! portName.has_value() || portName->isEmpty())
         return usageError ("upgrade needs --port NAME");
 
-    if (! fileName.has_value() || fileName->isEmpty())
-        return usageError ("upgrade needs --file IMAGE.bin");
+    if (fileName.has_value() == release.has_value() || (fileName.has_value() && fileName->isEmpty())
+          || (release.has_value() && release->isEmpty()))
+        return usageError ("upgrade needs --file IMAGE.bin or --release latest|VERSION (one of them)");
+
+    if (options.value ("--server").has_value() && ! release.has_value())
+        return usageError ("--server goes with --release");
+
+    const auto serverError = useServer (options.value ("--server"));
+
+    if (serverError.isNotEmpty())
+        return usageError (serverError);
+
+    // A simulated device gets the port it is named after; a real one must be there.
+    if (! options.has ("--virtual") && ! omro::MidiPorts::current().getOutputNames().contains (*portName))
+    {
+        printError (*portName + ": device does not exist");
+        return failWith (describeExistingPorts (true));
+    }
 
     // As the wizard's Connect and Load File steps.
     const auto code = vexlar::identifyProduct (*portName);
@@ -335,15 +382,36 @@ int runUpgrade (const juce::StringArray& args)
                              ? "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again."
                              : "This device is not able to be upgraded by this software.");
 
-    const auto imageFile = fileFromArgument (*fileName);
+    // A release is downloaded here and taken as it comes, as the wizard takes it; a local file must
+    // exist and fit the product.
+    juce::TemporaryFile downloadedImage;
+    auto imageFile = downloadedImage.getFile();
 
-    if (! vexlar::isMatchingFirmwareFile (code, imageFile.getFileName().toLowerCase()))
-        return failWith ("Not the matching firmware!");
+    if (fileName.has_value())
+    {
+        imageFile = fileFromArgument (*fileName);
+
+        if (! imageFile.existsAsFile())
+            return failWith ("omro-cli: " + *fileName + ": " + (imageFile.isDirectory() ? "is a folder" : "no such file")
+                             + " (Wrong file or cannot find this file!)");
+
+        if (! vexlar::isMatchingFirmwareFile (code, imageFile.getFileName().toLowerCase()))
+            return failWith ("Not the matching firmware! (" + imageFile.getFileName() + " is not an image for "
+                             + vexlar::productName (code) + ")");
+    }
 
     if (vexlar::upgradeRefusedOnThisSystem())
         return failWith (vexlar::refusedSystemText);
 
     printLine ("Product: " + vexlar::productName (code));
+
+    if (release.has_value())
+    {
+        const auto downloaded = downloadRelease (code, *release, imageFile);
+
+        if (downloaded.failed())
+            return failWith (downloaded.getErrorMessage());
+    }
 
     if (! options.has ("--yes") && ! confirmOnTerminal())
         return failWith ("Firmware upgrade cancelled.");
@@ -393,45 +461,54 @@ int runUpgrade (const juce::StringArray& args)
 int runReleases (const juce::StringArray& args)
 {
     ParsedOptions options;
-    const auto error = parse (args, { "--product", "--server" }, {}, false, options);
+    const auto error = parseArguments (args, { "--product", "--server" }, { "--json" }, false, options);
 
     if (error.isNotEmpty())
         return usageError (error);
-
-    if (options.has ("--help"))
-    {
-        std::cout << releasesHelp;
-        return exitOk;
-    }
 
     const auto product = options.value ("--product");
 
     if (! product.has_value())
         return usageError ("releases needs --product CODE");
 
-    if (! isDecimalNumber (*product))
-        return usageError ("--product must be a product code (a number), not '" + *product + "'");
+    const auto code = parseProductCode (*product);
 
-    if (auto server = options.value ("--server"))
-    {
-        if (! vexlar::isFirmwareServerAddress (*server))
-            return usageError ("--server must be an http:// or https:// address");
+    if (code < 0)
+        return usageError ("--product must be a product code (a number, or X or XS), not '" + *product + "'");
 
-        vexlar::setFirmwareServerBaseUrl (*server);
-    }
+    const auto serverError = useServer (options.value ("--server"));
+
+    if (serverError.isNotEmpty())
+        return usageError (serverError);
 
     juce::ValueTree releases ("firmwares");
-    const auto result = vexlar::fetchFirmwareList (product->getIntValue(), releases);
+    const auto result = vexlar::fetchFirmwareList (code, releases);
 
     if (result.failed())
         return failWith (result.getErrorMessage());
 
+    juce::Array<juce::var> list;
+
     for (int i = 0; i < releases.getNumChildren(); ++i)
     {
         const auto release = releases.getChild (i);
-        printLine (release["name"].toString() + "\t" + release["version"].toString() + "\t"
-                   + vexlar::firmwareUrlForRelease (releases, i).toString (false));
+        const auto url = vexlar::firmwareUrlForRelease (releases, i).toString (false);
+
+        if (! options.has ("--json"))
+        {
+            printLine (release["name"].toString() + "\t" + release["version"].toString() + "\t" + url);
+            continue;
+        }
+
+        auto object = std::make_unique<juce::DynamicObject>();
+        object->setProperty ("name", release["name"].toString());
+        object->setProperty ("version", release["version"].toString());
+        object->setProperty ("url", url);
+        list.add (juce::var (object.release()));
     }
+
+    if (options.has ("--json"))
+        printJson (list);
 
     return exitOk;
 }

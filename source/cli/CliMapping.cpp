@@ -1,10 +1,11 @@
 #include "cli/CliCommands.h"
+#include "cli/CliModel.h"
+#include "cli/CliOptions.h"
 #include "device/LoggingMidiPorts.h"
 #include "device/MappingTransfer.h"
 #include "device/MidiHex.h"
 #include "device/SimulatedSurface.h"
 #include "device/VirtualMidiPorts.h"
-#include "model/ZentrolaProX.h"
 #include <iostream>
 #include <optional>
 
@@ -13,155 +14,57 @@ namespace omro::cli
 
 namespace
 {
-    const char* const dumpHelp =
-        "Usage: omro-cli dump [FILE] [--mode KEY] [--product CODE]\n"
-        "Prints the 262 MIDI messages that \"Send Data\" sends, in send order, one per line, each byte as two\n"
-        "hex digits. Without FILE the built-in map of mode KEY (mackie, logic, pro-tools, user-defined;\n"
-        "default mackie); with FILE the mapping file, loaded as \"Load File\" loads it (its mode is used).\n"
-        "CODE is the product: 94 (ZentrolaPro X, default) or 130 (ZentrolaPro XS).\n";
-
-    const char* const sendHelp =
-        "Usage: omro-cli send (--port NAME | --virtual [--port NAME]) [FILE] [--mode KEY] [--product CODE]\n"
-        "                     [--log LOGFILE]\n"
-        "Sends the mapping to the surface on MIDI output port NAME, as \"Send Data\" does, and prints \"Done!\".\n"
-        "--virtual sends to a simulated surface instead (named NAME, or \"Zentrola Pro X\" / \"Zentrola Pro XS\"\n"
-        "after CODE) and prints what it decoded; exit status 1 if it found any problem.\n"
-        "--log writes every MIDI message sent to LOGFILE, one per line: OUT and the bytes in hex.\n"
-        "FILE, KEY and CODE as for dump.\n";
-
-    const char* const portsHelp =
-        "Usage: omro-cli ports\n"
-        "Lists the names of the system's MIDI output ports and input ports.\n";
-
     struct MappingOptions
     {
-        std::optional<juce::String> file, modeKey, port, logFile;
+        std::optional<juce::String> file, port, logFile;
+        int mode = mcpMode;
         int productCode = 94;
         bool isVirtual = false;
-        bool help = false;
     };
 
     // Parses the options of dump (sendOptions false) or send; an error text when the line is wrong.
     juce::String parseOptions (const juce::StringArray& args, bool sendOptions, MappingOptions& options)
     {
-        for (int i = 0; i < args.size(); ++i)
+        ParsedOptions parsed;
+        auto error = parseArguments (args, sendOptions ? juce::StringArray { "--mode", "--product", "--port", "--log" }
+                                                       : juce::StringArray { "--mode", "--product" },
+                                     sendOptions ? juce::StringArray { "--virtual" } : juce::StringArray(), true, parsed);
+        if (error.isNotEmpty())
+            return error;
+
+        if (parsed.plain.size() > 1)
+            return "only one mapping file can be given";
+
+        if (! parsed.plain.isEmpty())
+            options.file = parsed.plain[0];
+
+        options.port = parsed.value ("--port");
+        options.logFile = parsed.value ("--log");
+        options.isVirtual = parsed.has ("--virtual");
+
+        if (auto product = parsed.value ("--product"))
         {
-            const auto& arg = args[i];
+            options.productCode = parseSurfaceProduct (*product);
 
-            auto takeValue = [&] (std::optional<juce::String>& target) -> juce::String
-            {
-                if (target.has_value())
-                    return arg + " given twice";
-                if (i + 1 >= args.size())
-                    return arg + " needs a value";
-                target = args[++i];
-                return {};
-            };
-
-            juce::String error;
-
-            if (arg == "--help" || arg == "-h")
-                options.help = true;
-            else if (arg == "--mode")
-                error = takeValue (options.modeKey);
-            else if (arg == "--product")
-            {
-                std::optional<juce::String> code;
-                error = takeValue (code);
-                if (error.isEmpty())
-                {
-                    if (*code != "94" && *code != "130")
-                        return "--product must be 94 or 130, not '" + *code + "'";
-                    options.productCode = code->getIntValue();
-                }
-            }
-            else if (sendOptions && arg == "--port")
-                error = takeValue (options.port);
-            else if (sendOptions && arg == "--log")
-                error = takeValue (options.logFile);
-            else if (sendOptions && arg == "--virtual")
-                options.isVirtual = true;
-            else if (arg.startsWith ("-") && arg != "-")
-                return "unknown option '" + arg + "'";
-            else if (options.file.has_value())
-                return "only one mapping file can be given";
-            else
-                options.file = arg;
-
-            if (error.isNotEmpty())
-                return error;
+            if (options.productCode < 0)
+                return "--product must be 94 or 130 (or X, XS), not '" + *product + "'";
         }
 
-        if (options.modeKey.has_value())
+        if (auto mode = parsed.value ("--mode"))
         {
             if (options.file.has_value())
                 return "--mode cannot go with a mapping file: the file names its mode";
-            if (! isSupportedMode (parseModeKey (*options.modeKey)))
-                return "--mode must be mackie, logic, pro-tools or user-defined, not '" + *options.modeKey + "'";
+
+            options.mode = parseModeName (*mode);
+
+            if (options.mode < 0)
+                return "--mode must be " + juce::String (modeNamesHint) + ", not '" + *mode + "'";
         }
 
-        if (sendOptions && ! options.help && ! options.isVirtual && ! options.port.has_value())
+        if (sendOptions && ! options.isVirtual && ! options.port.has_value())
             return "send needs --port NAME or --virtual";
 
         return {};
-    }
-
-    juce::File fileFromArgument (const juce::String& path)
-    {
-        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    }
-
-    // The model as the editor has it, with its settings file sent to a folder of its own that goes away
-    // afterwards: the tool never touches the editor's settings.
-    class CliModel
-    {
-    public:
-        CliModel()
-            : settingsFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("omro-cli-settings", {}, false))
-        {
-            settingsFolder.createDirectory();
-            ZentrolaProX::setSettingsFolderOverride (settingsFolder);
-            model = ZentrolaProX::getInstance();
-        }
-
-        ~CliModel()
-        {
-            ZentrolaProX::deleteInstance();
-            ZentrolaProX::setSettingsFolderOverride ({});
-            settingsFolder.deleteRecursively();
-        }
-
-        // The map of the chosen mode, or of the file, made current; the product set.
-        juce::Result prepare (const MappingOptions& options)
-        {
-            if (options.file.has_value())
-            {
-                const auto loaded = model->loadMapping (fileFromArgument (*options.file));
-                if (loaded.failed())
-                    return loaded;
-            }
-            else
-            {
-                model->setMode (parseModeKey (options.modeKey.value_or ("mackie")));
-            }
-
-            model->setProductCode (options.productCode);
-            return juce::Result::ok();
-        }
-
-        ZentrolaProX& operator*() const { return *model; }
-        ZentrolaProX* operator->() const { return model; }
-
-    private:
-        juce::File settingsFolder;
-        ZentrolaProX* model = nullptr;
-    };
-
-    int failWith (const juce::Result& result)
-    {
-        printError (result.getErrorMessage());
-        return exitFailed;
     }
 
     void printDecodedTransfer (const SimulatedSurface& surface)
@@ -201,16 +104,11 @@ int runDump (const juce::StringArray& args)
     MappingOptions options;
     const auto error = parseOptions (args, false, options);
 
-    if (options.help)
-    {
-        std::cout << dumpHelp;
-        return exitOk;
-    }
     if (error.isNotEmpty())
         return usageError ("dump: " + error);
 
     CliModel model;
-    const auto prepared = model.prepare (options);
+    const auto prepared = model.prepare (options.file, options.mode, options.productCode);
     if (prepared.failed())
         return failWith (prepared);
 
@@ -232,16 +130,11 @@ int runSend (const juce::StringArray& args)
     MappingOptions options;
     const auto error = parseOptions (args, true, options);
 
-    if (options.help)
-    {
-        std::cout << sendHelp;
-        return exitOk;
-    }
     if (error.isNotEmpty())
         return usageError ("send: " + error);
 
     CliModel model;
-    const auto prepared = model.prepare (options);
+    const auto prepared = model.prepare (options.file, options.mode, options.productCode);
     if (prepared.failed())
         return failWith (prepared);
 
@@ -275,7 +168,14 @@ int runSend (const juce::StringArray& args)
     logging.reset();
 
     if (sent.failed())
-        return failWith (sent);
+    {
+        printError (sent.getErrorMessage());
+
+        if (! options.isVirtual && ! MidiPorts::current().getOutputNames().contains (*options.port))
+            printError (describeExistingPorts (true));
+
+        return exitFailed;
+    }
 
     printLine ("Done!");
 
@@ -295,15 +195,22 @@ int runSend (const juce::StringArray& args)
 
 int runPorts (const juce::StringArray& args)
 {
-    if (args.contains ("--help") || args.contains ("-h"))
-    {
-        std::cout << portsHelp;
-        return exitOk;
-    }
-    if (! args.isEmpty())
-        return usageError ("ports: unexpected argument '" + args[0] + "'");
+    ParsedOptions options;
+    const auto error = parseArguments (args, {}, { "--json" }, false, options);
+
+    if (error.isNotEmpty())
+        return usageError ("ports: " + error);
 
     auto& ports = MidiPorts::current();
+
+    if (options.has ("--json"))
+    {
+        auto object = std::make_unique<juce::DynamicObject>();
+        object->setProperty ("outputs", juce::var (ports.getOutputNames()));
+        object->setProperty ("inputs", juce::var (ports.getInputNames()));
+        printJson (juce::var (object.release()));
+        return exitOk;
+    }
 
     auto printNames = [] (const juce::String& heading, const juce::StringArray& names)
     {

@@ -1,10 +1,54 @@
 #include "device/SystemMidiPorts.h"
+#include <alsa/asoundlib.h>
+#include <cstdarg>
+#include <cstdio>
 
 namespace omro
 {
 
 namespace
 {
+    // The sound library prints its errors straight to stderr; while the sequencer is probed they are
+    // kept here instead, so that the user reads one line of ours.
+    juce::String& lastAlsaError()
+    {
+        static juce::String text;
+        return text;
+    }
+
+    void keepAlsaError (const char*, int, const char*, int err, const char* fmt, ...)
+    {
+        char text[512] {};
+        va_list args;
+        va_start (args, fmt);
+        std::vsnprintf (text, sizeof (text), fmt, args);
+        va_end (args);
+
+        lastAlsaError() = juce::String (text) + (err != 0 ? juce::String (": ") + snd_strerror (err) : juce::String());
+    }
+
+    bool probeSequencer()
+    {
+        snd_lib_error_set_handler (keepAlsaError);
+
+        snd_seq_t* sequencer = nullptr;
+        const auto opened = snd_seq_open (&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0);
+
+        if (opened >= 0)
+        {
+            snd_seq_close (sequencer);
+            snd_lib_error_set_handler (nullptr);
+            return true;
+        }
+
+        // The handler stays: nothing of ALSA is called again in this process, and a late message from
+        // it would only repeat the line below.
+        auto reason = lastAlsaError().isNotEmpty() ? lastAlsaError() : juce::String (snd_strerror (opened));
+        std::fprintf (stderr, "No MIDI system: the ALSA sequencer could not be opened (%s); carrying on without MIDI ports\n",
+                      reason.toRawUTF8());
+        std::fflush (stderr);
+        return false;
+    }
     juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
     {
         juce::StringArray names;
@@ -39,12 +83,28 @@ namespace
     };
 }
 
-juce::StringArray SystemMidiPorts::getOutputNames() { return namesOf (juce::MidiOutput::getAvailableDevices()); }
-juce::StringArray SystemMidiPorts::getInputNames()  { return namesOf (juce::MidiInput::getAvailableDevices()); }
+bool SystemMidiPorts::isMidiSystemAvailable()
+{
+    static const bool available = probeSequencer();
+    return available;
+}
+
+juce::StringArray SystemMidiPorts::getOutputNames()
+{
+    return isMidiSystemAvailable() ? namesOf (juce::MidiOutput::getAvailableDevices()) : juce::StringArray();
+}
+
+juce::StringArray SystemMidiPorts::getInputNames()
+{
+    return isMidiSystemAvailable() ? namesOf (juce::MidiInput::getAvailableDevices()) : juce::StringArray();
+}
 
 // Opening by index means the device at that index of the current list, opened by its identifier.
 std::unique_ptr<MidiOutputPort> SystemMidiPorts::openOutput (int index)
 {
+    if (! isMidiSystemAvailable())
+        return nullptr;
+
     auto devices = juce::MidiOutput::getAvailableDevices();
     if (! juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;
@@ -56,6 +116,9 @@ std::unique_ptr<MidiOutputPort> SystemMidiPorts::openOutput (int index)
 
 std::unique_ptr<MidiInputPort> SystemMidiPorts::openInput (int index, juce::MidiInputCallback& callback)
 {
+    if (! isMidiSystemAvailable())
+        return nullptr;
+
     auto devices = juce::MidiInput::getAvailableDevices();
     if (! juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;

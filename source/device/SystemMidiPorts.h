@@ -5,7 +5,9 @@
 namespace omro
 {
 
-// The operating system's MIDI ports, through JUCE.
+// The operating system's MIDI ports, through JUCE. Without an ALSA sequencer there are no ports: the
+// first use says so in one line on stderr ("No MIDI system: ...") instead of the sound library's own
+// messages, and every list is empty from then on.
 class SystemMidiPorts final : public MidiPorts
 {
 public:
@@ -13,6 +15,9 @@ public:
     juce::StringArray getInputNames() override;
     std::unique_ptr<MidiOutputPort> openOutput (int index) override;
     std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) override;
+
+    // Whether the ALSA sequencer opens; checked once per process.
+    static bool isMidiSystemAvailable();
 };
 
 } // namespace omro

@@ -170,14 +170,14 @@ static int rowOfTypeIndex (ControlKind kind, int typeIndex)
     return kind == ControlKind::button ? typeIndex : 2 * typeIndex + 1;
 }
 
-static int numTypesOfKind (ControlKind kind)
+int messageTypeCount (ControlKind kind)
 {
     return kind == ControlKind::button ? 3 : 2;
 }
 
 int messageTypeIndex (ControlKind kind, int typeNibble)
 {
-    for (int i = 0; i < numTypesOfKind (kind); ++i)
+    for (int i = 0; i < messageTypeCount (kind); ++i)
         if (messageTypeNibbles[rowOfTypeIndex (kind, i)] == typeNibble)
             return i;
 
@@ -186,7 +186,7 @@ int messageTypeIndex (ControlKind kind, int typeNibble)
 
 int messageTypeForIndex (ControlKind kind, int typeIndex)
 {
-    if (typeIndex < 0 || typeIndex >= numTypesOfKind (kind))
+    if (typeIndex < 0 || typeIndex >= messageTypeCount (kind))
         typeIndex = 0;
 
     return messageTypeNibbles[rowOfTypeIndex (kind, typeIndex)];

@@ -48,6 +48,7 @@ juce::String typeText (int typeNibble);
 int parseTypeText (const juce::String& text);       // type index 0-2 into {9, 11, 14}
 int typeNibbleForTextIndex (int typeIndex);          // 0 -> 9, 1 -> 11, 2 -> 14
 
+int messageTypeCount (ControlKind kind);              // how many types the kind may send: 3 for a button, else 2
 int messageTypeIndex (ControlKind kind, int typeNibble);
 int messageTypeForIndex (ControlKind kind, int typeIndex);
 juce::String messageTypeName (int row);

@@ -357,6 +357,11 @@ bool isSupportedMode (int mode)
     return mode >= 0 && mode < numSupportedModes;
 }
 
+bool isEditableControl (int mode, int id)
+{
+    return mode == userDefinedMode && recordIndex (id) >= 0 && ! isLockedControl (id);
+}
+
 const MessageTable& factoryMessageTable()
 {
     return factoryTable;

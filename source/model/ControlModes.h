@@ -28,6 +28,8 @@ juce::String modeDisplayName (int mode);
 ControlMode parseModeKey (const juce::String& text);
 bool isHuiMode (int mode);
 bool isSupportedMode (int mode);
+// Whether the editor lets the user change the control's message: in User Defined (MCP) only, never a locked one.
+bool isEditableControl (int mode, int id);
 
 using MessageTable = std::array<MessageRecord, numControls>;
 

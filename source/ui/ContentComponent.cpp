@@ -344,7 +344,7 @@ void ContentComponent::fillSelector (MapComboBox& box, MappableButton& button)
     const auto id = button.getControlNumber();
     const auto kind = button.getKind();
     const auto type = tableType (mode, id);
-    const auto editable = mode == userDefinedMode && ! isLockedControl (id);
+    const auto editable = isEditableControl (mode, id);
     const auto mcpFamily = ! isHuiMode (mode);
 
     box.clear (juce::dontSendNotification);

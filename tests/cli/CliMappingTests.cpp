@@ -1,47 +1,13 @@
 #include "device/MappingTransfer.h"
 #include "device/MidiHex.h"
+#include "support/CliRun.h"
 #include "support/SurfaceTestSupport.h"
 
 using namespace omro;
+using omro::test::runCli;
 
 namespace
 {
-    struct CliRun
-    {
-        int exitCode = -1;
-        juce::String out, err;
-
-        juce::StringArray outLines() const { return juce::StringArray::fromLines (out.trimEnd()); }
-    };
-
-    // Runs the real omro-cli with stdout and stderr caught apart.
-    CliRun runCli (const juce::StringArray& args)
-    {
-        const auto cli = juce::SystemStats::getEnvironmentVariable ("OMRO_CLI", {});
-        EXPECT_TRUE (cli.isNotEmpty()) << "OMRO_CLI is not set";
-
-        test::ScratchFolder folder ("omro-cli-test");
-        const auto out = folder.getChildFile ("stdout"), err = folder.getChildFile ("stderr");
-
-        juce::StringArray command { "/bin/sh", "-c", "o=\"$1\"; e=\"$2\"; shift 2; exec \"$@\" >\"$o\" 2>\"$e\"", "sh",
-                                    out.getFullPathName(), err.getFullPathName(), cli };
-        command.addArray (args);
-
-        CliRun run;
-        juce::ChildProcess process;
-        if (! process.start (command, 0))
-        {
-            ADD_FAILURE() << "could not start " << cli;
-            return run;
-        }
-
-        EXPECT_TRUE (process.waitForProcessToFinish (60000));
-        run.exitCode = (int) process.getExitCode();
-        run.out = out.loadFileAsString();
-        run.err = err.loadFileAsString();
-        return run;
-    }
-
     struct Cli : public ::testing::Test
     {
         void SetUp() override
@@ -171,14 +137,24 @@ TEST_F (Cli, FailuresAndUsageErrorsGoToStandardErrorWithTheirExitStatus)
 {
     const auto broken = folder.getChildFile ("broken.omro");
     ASSERT_TRUE (broken.replaceWithText ("this is not XML"));
+    const auto notAMap = folder.getChildFile ("other.omro");
+    ASSERT_TRUE (notAMap.replaceWithText ("<settings mode=\"mackie\"/>"));
+    const auto otherMode = folder.getChildFile ("nuendo.omro");
+    ASSERT_TRUE (otherMode.replaceWithText ("<map mode=\"nuendo\"><controls/></map>"));
     const auto missing = folder.getChildFile ("missing.omro").getFullPathName();
+    const auto folderPath = folder.getFolder().getFullPathName();
 
-    struct Case { juce::StringArray args; int exitCode; const char* error; };
+    struct Case { juce::StringArray args; int exitCode; juce::String error; };
     const Case cases[] {
         { { "send", "--port", "no such port" },              1, "no such port: device does not exist" },
-        { { "dump", broken.getFullPathName() },              1, "Could not load mapping data" },
+        { { "send", "--port", "no such port" },              1, "'omro-cli ports'" },
+        { { "dump", broken.getFullPathName() },              1, broken.getFullPathName() + ": is not XML" },
+        { { "dump", broken.getFullPathName() },              1, "(Could not load mapping data)" },
         { { "send", "--virtual", broken.getFullPathName() }, 1, "Could not load mapping data" },
-        { { "dump", missing },                                1, "Could not load mapping data" },
+        { { "dump", missing },                                1, "omro-cli: " + missing + ": no such file (Could not load mapping data)" },
+        { { "dump", folderPath },                             1, folderPath + ": is a folder (Could not load mapping data)" },
+        { { "dump", notAMap.getFullPathName() },              1, "its root element is <settings>" },
+        { { "dump", otherMode.getFullPathName() },            1, "names the mode 'nuendo', which the editor has no map for" },
         { { "dump", "--product", "95" },                      2, "--product must be 94 or 130" },
         { { "dump", "--mode", "nuendo" },                     2, "--mode must be mackie, logic, pro-tools or user-defined" },
         { { "dump", "--mode" },                               2, "--mode needs a value" },
@@ -198,17 +174,90 @@ TEST_F (Cli, FailuresAndUsageErrorsGoToStandardErrorWithTheirExitStatus)
     }
 }
 
-TEST_F (Cli, HelpAndPortListing)
+TEST_F (Cli, ModesAndProductsGoByEveryNameTheEditorAndItsKeysUse)
 {
-    for (auto command : { "dump", "send", "ports" })
+    struct Case { juce::StringArray spelled, canonical; };
+    const Case cases[] {
+        { { "--mode", "MCP" },                { "--mode", "mackie" } },
+        { { "--mode", "mcp" },                { "--mode", "mackie" } },
+        { { "--mode", "LOGIC" },              { "--mode", "logic" } },
+        { { "--mode", "hui" },                { "--mode", "pro-tools" } },
+        { { "--mode", "Pro-Tools" },          { "--mode", "pro-tools" } },
+        { { "--mode", "user" },               { "--mode", "user-defined" } },
+        { { "--mode", "User Defined (MCP)" }, { "--mode", "user-defined" } },
+        { { "--product", "XS" },              { "--product", "130" } },
+        { { "--product", "xs" },              { "--product", "130" } },
+        { { "--product", "x" },               { "--product", "94" } },
+    };
+
+    for (const auto& c : cases)
     {
-        const auto run = runCli ({ command, "--help" });
-        EXPECT_EQ (run.exitCode, 0) << command;
-        EXPECT_TRUE (run.out.startsWith ("Usage: omro-cli " + juce::String (command))) << run.out;
+        SCOPED_TRACE (c.spelled.joinIntoString (" "));
+        juce::StringArray spelled { "dump" }, canonical { "dump" };
+        spelled.addArray (c.spelled);
+        canonical.addArray (c.canonical);
+
+        const auto a = runCli (spelled), b = runCli (canonical);
+        EXPECT_EQ (a.exitCode, 0) << a.err;
+        EXPECT_EQ (b.exitCode, 0) << b.err;
+        EXPECT_EQ (a.out, b.out);
     }
+
+    // The names of the modes without a map are still refused.
+    EXPECT_EQ (runCli ({ "dump", "--mode", "Nuendo" }).exitCode, 2);
+}
+
+TEST_F (Cli, HelpVersionAndPortListing)
+{
+    const auto help = runCli ({ "--help" });
+    EXPECT_EQ (help.exitCode, 0);
+
+    for (auto command : { "new", "show", "set", "diff", "render", "dump", "send", "ports", "identify", "upgrade", "releases" })
+    {
+        SCOPED_TRACE (command);
+        const auto run = runCli ({ command, "--help" });
+        EXPECT_EQ (run.exitCode, 0);
+        EXPECT_TRUE (run.out.startsWith ("Usage: omro-cli " + juce::String (command) + " ")) << run.out;
+
+        // The whole help holds each command's own, indented.
+        const auto usage = run.outLines()[0].fromFirstOccurrenceOf ("Usage: ", false, false);
+        EXPECT_TRUE (help.out.contains ("  " + usage + "\n")) << usage;
+        EXPECT_TRUE (help.out.contains ("      " + run.outLines()[run.outLines().size() - 1] + "\n"));
+    }
+
+    const auto version = runCli ({ "--version" });
+    EXPECT_EQ (version.exitCode, 0);
+    EXPECT_EQ (version.out, "omro-cli 2.31\n");
 
     const auto ports = runCli ({ "ports" });
     EXPECT_EQ (ports.exitCode, 0);
     EXPECT_TRUE (ports.outLines().contains ("MIDI outputs:"));
     EXPECT_TRUE (ports.outLines().contains ("MIDI inputs:"));
+
+    const auto json = runCli ({ "ports", "--json" });
+    EXPECT_EQ (json.exitCode, 0);
+    const auto parsed = juce::JSON::parse (json.out);
+    EXPECT_TRUE (parsed["outputs"].isArray()) << json.out;
+    EXPECT_TRUE (parsed["inputs"].isArray()) << json.out;
+}
+
+TEST_F (Cli, WithoutASequencerOneLineSaysSoAndThereAreNoPorts)
+{
+    // A sound library configuration that defines no sequencer stands in for a system without one.
+    const auto config = folder.getChildFile ("asound.conf");
+    ASSERT_TRUE (config.replaceWithText ("\n"));
+
+    for (auto args : { juce::StringArray { "ports" }, juce::StringArray { "send", "--port", "Zentrola Pro X" } })
+    {
+        SCOPED_TRACE (args.joinIntoString (" "));
+        const auto run = runCli (args, { "ALSA_CONFIG_PATH=" + config.getFullPathName() });
+
+        EXPECT_TRUE (run.errLines()[0].startsWith ("No MIDI system: ")) << run.err;
+        EXPECT_FALSE (run.err.contains ("ALSA lib")) << run.err;
+        EXPECT_EQ (run.err.indexOf ("No MIDI system"), run.err.lastIndexOf ("No MIDI system")) << "said once";
+    }
+
+    const auto ports = runCli ({ "ports" }, { "ALSA_CONFIG_PATH=" + config.getFullPathName() });
+    EXPECT_EQ (ports.exitCode, 0);
+    EXPECT_EQ (ports.outLines(), juce::StringArray ({ "MIDI outputs:", "  (none)", "MIDI inputs:", "  (none)" }));
 }

@@ -186,7 +186,15 @@ juce::StringArray AppSession::findWindows (const juce::String& title)
 juce::String AppSession::waitForMainWindow (int timeoutMs)
 {
     juce::StringArray found;
-    waitUntil ([&] { found = findWindows (mainWindowTitle); return found.size() == 1; }, timeoutMs);
+
+    // A key or click sent while the editor still paints its window for the first time can be lost, so
+    // the window counts once the panel's background shows in its corner.
+    auto isPainted = [&]
+    {
+        return run ({ "import", "-window", found[0], "-crop", "1x1+5+5", "-depth", "8", "txt:-" }).containsIgnoreCase ("#EEEEEE");
+    };
+
+    waitUntil ([&] { found = findWindows (mainWindowTitle); return found.size() == 1 && isPainted(); }, timeoutMs);
     return found.size() == 1 ? found[0] : juce::String();
 }
 

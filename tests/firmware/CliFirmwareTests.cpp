@@ -332,3 +332,115 @@ TEST (CliFirmware, interruptsDuringTheUpgradeAreHeldUntilASecondOneStopsItAfterT
         }
     }
 }
+
+TEST (CliFirmware, upgradesWithAReleaseFromTheServer)
+{
+    ScratchFolder folder;
+    folder.getChildFile ("fw").createDirectory();
+    writeImage (folder, "fw/x-1.9.bin", 1024);
+    writeImage (folder, "fw/x-1.10.bin", 1536);
+    writeImage (folder, "fw/xs-2.0.bin", 1024);
+    folder.getChildFile ("firmware-special.xml").replaceWithText (
+        "<firmwares><fw pid=\"94\" name=\"ZentrolaPro X\" version=\"1.9\" fw=\"fw/x-1.9.bin\"/>"
+        "<fw pid=\"94\" name=\"ZentrolaPro X\" version=\"1.10\" fw=\"fw/x-1.10.bin\"/>"
+        "<fw pid=\"94\" name=\"ZentrolaPro X\" version=\"1.11\" fw=\"fw/missing.bin\"/>"
+        "<fw pid=\"130\" name=\"ZentrolaPro XS\" version=\"2.0\" fw=\"fw/xs-2.0.bin\"/></firmwares>");
+    juce::StringPairArray statuses;
+    statuses.set ("/fw/missing.bin", "404");
+    omro::test::LoopbackHttpServer server (folder.getFolder(), statuses);
+    ASSERT_TRUE (server.isRunning());
+
+    struct Case { const char* release; const char* path; const char* shown; };
+    const Case cases[] {
+        { "1.9", "/fw/x-1.9.bin", "Release: ZentrolaPro X v1.9\n" },
+        { "v1.10", "/fw/x-1.10.bin", "Release: ZentrolaPro X v1.10\n" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.release);
+        const auto run = runCli ({ "upgrade", "--virtual", "--port", "Zentrola Pro X", "--release", c.release,
+                                   "--server", server.getBaseUrl(), "--yes" });
+
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains (c.shown)) << run.output;
+        EXPECT_TRUE (run.output.contains ("Downloaded " + server.getBaseUrl() + juce::String (c.path).substring (1))) << run.output;
+        EXPECT_TRUE (run.output.contains ("Your firmware has been upgraded!\n")) << run.output;
+        EXPECT_TRUE (run.output.contains ("rebuilt image equals the file")) << run.output;
+        EXPECT_EQ (server.getRequestedPaths().strings.getLast(), c.path);
+    }
+
+    // The highest version is 1.11, whose image the server does not have.
+    const auto latest = runCli ({ "upgrade", "--virtual", "--port", "Zentrola Pro X", "--release", "latest",
+                                  "--server", server.getBaseUrl(), "--yes" });
+    EXPECT_EQ (latest.exitCode, 1);
+    EXPECT_TRUE (latest.output.contains ("Release: ZentrolaPro X v1.11")) << latest.output;
+    EXPECT_TRUE (latest.output.contains ("Could not download firmware file (" + server.getBaseUrl() + "fw/missing.bin)")) << latest.output;
+
+    struct Refusal { juce::StringArray args; int exitCode; juce::String text; };
+    const Refusal refusals[] {
+        { { "--release", "3.0", "--server", server.getBaseUrl() }, 1,
+          "the firmware server has no release \"3.0\" for ZentrolaPro X; it offers 1.9, 1.10, 1.11" },
+        { { "--release", "latest", "--server", "http://127.0.0.1:" + juce::String (omro::test::LoopbackHttpServer::findUnusedPort()) + "/" },
+          1, "The firmware server is currently unavailable." },
+        { { "--release", "latest", "--server", "ftp://127.0.0.1/" }, 2, "--server must be an http:// or https:// address" },
+        { { "--release", "latest", "--file", "zentrola_pro_x_1.bin" }, 2, "needs --file IMAGE.bin or --release latest|VERSION" },
+        { { "--file", "zentrola_pro_x_1.bin", "--server", server.getBaseUrl() }, 2, "--server goes with --release" },
+    };
+
+    for (auto& r : refusals)
+    {
+        juce::StringArray args { "upgrade", "--virtual", "--port", "Zentrola Pro X", "--yes" };
+        args.addArray (r.args);
+        const auto run = runCli (args);
+
+        EXPECT_EQ (run.exitCode, r.exitCode) << r.args.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains (r.text)) << r.args.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_FALSE (run.output.contains ("Connecting...")) << r.args.joinIntoString (" ");
+    }
+}
+
+TEST (CliFirmware, upgradeNamesTheMissingFileOrPort)
+{
+    ScratchFolder folder;
+    const auto missing = folder.getChildFile ("zentrola_pro_x_none.bin").getFullPathName();
+
+    const auto noFile = runCli ({ "upgrade", "--virtual", "--port", "Zentrola Pro X", "--file", missing, "--yes" });
+    EXPECT_EQ (noFile.exitCode, 1);
+    EXPECT_TRUE (noFile.output.contains ("omro-cli: " + missing + ": no such file (Wrong file or cannot find this file!)")) << noFile.output;
+    EXPECT_FALSE (noFile.output.contains ("Not the matching firmware!"));
+
+    // Not simulated: the port must exist, and the ones that do are named (here there are none).
+    const auto noPort = runCli ({ "upgrade", "--port", "Zentrola Pro X", "--file", missing, "--yes" });
+    EXPECT_EQ (noPort.exitCode, 1);
+    EXPECT_TRUE (noPort.output.contains ("Zentrola Pro X: device does not exist")) << noPort.output;
+    EXPECT_TRUE (noPort.output.contains ("'omro-cli ports'")) << noPort.output;
+}
+
+TEST (CliFirmware, scriptsGetJson)
+{
+    const auto identified = runCli ({ "identify", "--json", "ZENTROLA PRO XS", "USB Audio Device" });
+    EXPECT_EQ (identified.exitCode, 0);
+    const auto ports = juce::JSON::parse (identified.output);
+    ASSERT_EQ (ports.size(), 2) << identified.output;
+    EXPECT_EQ (ports[0]["port"].toString(), "ZENTROLA PRO XS");
+    EXPECT_EQ ((int) ports[0]["code"], 130);
+    EXPECT_EQ (ports[0]["product"].toString(), "ZentrolaPro XS");
+    EXPECT_TRUE ((bool) ports[0]["identified"]);
+    EXPECT_EQ ((int) ports[1]["code"], 2000);
+    EXPECT_FALSE ((bool) ports[1]["identified"]);
+
+    ScratchFolder folder;
+    folder.getChildFile ("firmware-special.xml").replaceWithText (
+        "<firmwares><fw pid=\"130\" name=\"ZentrolaPro XS &amp; co\" version=\"2.0\" fw=\"xs.bin\"/></firmwares>");
+    omro::test::LoopbackHttpServer server (folder.getFolder());
+    ASSERT_TRUE (server.isRunning());
+
+    const auto run = runCli ({ "releases", "--product", "XS", "--server", server.getBaseUrl(), "--json" });
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    const auto releases = juce::JSON::parse (run.output);
+    ASSERT_EQ (releases.size(), 1) << run.output;
+    EXPECT_EQ (releases[0]["name"].toString(), "ZentrolaPro XS & co");
+    EXPECT_EQ (releases[0]["version"].toString(), "2.0");
+    EXPECT_EQ (releases[0]["url"].toString(), server.getBaseUrl() + "xs.bin");
+}

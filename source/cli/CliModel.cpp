@@ -1,0 +1,102 @@
+#include "cli/CliModel.h"
+#include "cli/CliOptions.h"
+
+namespace omro::cli
+{
+
+namespace
+{
+    // Far more than any mapping file holds (about 15 KB); a bigger file is not looked into.
+    constexpr juce::int64 largestExplainedFile = 4 * 1024 * 1024;
+}
+
+CliModel::CliModel()
+    : settingsFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("omro-cli-settings", {}, false))
+{
+    settingsFolder.createDirectory();
+    ZentrolaProX::setSettingsFolderOverride (settingsFolder);
+    model = ZentrolaProX::getInstance();
+}
+
+CliModel::~CliModel()
+{
+    ZentrolaProX::deleteInstance();
+    ZentrolaProX::setSettingsFolderOverride ({});
+    settingsFolder.deleteRecursively();
+}
+
+juce::Result CliModel::loadFile (const juce::String& path)
+{
+    const auto file = fileFromArgument (path);
+    const auto loaded = model->loadMapping (file);
+
+    if (loaded.wasOk())
+        return loaded;
+
+    return juce::Result::fail ("omro-cli: " + path + ": " + explainUnloadableMapping (file)
+                               + " (" + loaded.getErrorMessage() + ")");
+}
+
+juce::Result CliModel::prepare (const std::optional<juce::String>& file, int mode, int productCode)
+{
+    if (file.has_value())
+    {
+        const auto loaded = loadFile (*file);
+
+        if (loaded.failed())
+            return loaded;
+    }
+    else
+    {
+        model->setMode ((ControlMode) mode);
+    }
+
+    model->setProductCode (productCode);
+    return juce::Result::ok();
+}
+
+juce::String explainUnloadableMapping (const juce::File& file)
+{
+    if (file.isDirectory())
+        return "is a folder";
+
+    if (! file.existsAsFile())
+        return "no such file";
+
+    if (file.getSize() > largestExplainedFile)
+        return "is far too large for a mapping file";
+
+    juce::FileInputStream in (file);
+
+    if (in.failedToOpen())
+        return "cannot be read: " + in.getStatus().getErrorMessage();
+
+    const auto text = in.readEntireStreamAsString();
+
+    if (text.trim().isEmpty())
+        return "is empty";
+
+    // Parsed from its text, as the model does, so that nothing the file declares is fetched.
+    juce::XmlDocument document (text);
+    const auto root = document.getDocumentElement();
+
+    if (root == nullptr)
+        return "is not XML (" + document.getLastParseError() + ")";
+
+    if (! root->hasTagName ("map"))
+        return "is not a mapping file (its root element is <" + root->getTagName() + ">, not <map>)";
+
+    const auto key = root->getStringAttribute ("mode");
+
+    if (key.isEmpty())
+        return "names no mode";
+
+    if (! isSupportedMode (parseModeKey (key)))
+        return "names the mode '" + key + "', which the editor has no map for";
+
+    return "is not a complete mapping (it needs the controls 1 to 114, each of its own kind, with a channel 1-16 "
+           "and a value 0-127)";
+}
+
+} // namespace omro::cli

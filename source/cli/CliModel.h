@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/ZentrolaProX.h"
+#include <optional>
+
+namespace omro::cli
+{
+
+// The model as the editor has it, with its settings file sent to a folder of its own that goes away
+// afterwards: the tool never touches the editor's settings.
+class CliModel
+{
+public:
+    CliModel();
+    ~CliModel();
+
+    // Loads a mapping file as "Load File" does. A failure keeps the model's own text and puts the file,
+    // as it was named on the command line, and the reason beside it:
+    // "omro-cli: map.omro: no such file (Could not load mapping data)".
+    juce::Result loadFile (const juce::String& path);
+
+    // The map of a file, or else the built-in map of a mode, made current; the product set.
+    juce::Result prepare (const std::optional<juce::String>& file, int mode, int productCode);
+
+    ZentrolaProX& operator*() const { return *model; }
+    ZentrolaProX* operator->() const { return model; }
+
+private:
+    juce::File settingsFolder;
+    ZentrolaProX* model = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (CliModel)
+};
+
+// Why a file that loadMapping refused is not a mapping the editor can load, in a few words.
+juce::String explainUnloadableMapping (const juce::File& file);
+
+} // namespace omro::cli
