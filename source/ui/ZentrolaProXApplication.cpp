@@ -2,6 +2,7 @@
 
 #include "device/MidiPorts.h"
 #include "model/ZentrolaProX.h"
+#include "ui/CommandLineFile.h"
 
 namespace omro
 {
@@ -12,17 +13,21 @@ bool ZentrolaProXApplication::moreThanOneInstanceAllowed()          { return tru
 
 void ZentrolaProXApplication::initialise (const juce::String& commandLine)
 {
+    // The arguments one by one, as the joined command line loses blanks and quotes in file names.
+    const auto fileToOpen = CommandLineFile::find (getCommandLineParameterArray(),
+                                                   juce::File::getCurrentWorkingDirectory());
     singleInstance = std::make_unique<SingleInstance> (getApplicationName());
 
-    if (singleInstance->handOverToRunningInstance (commandLine))
+    if (singleInstance->handOverToRunningInstance (CommandLineFile::toHandOver (fileToOpen)))
     {
         quit();
         return;
     }
 
-    singleInstance->onAnotherInstanceStarted = [this] (const juce::String& otherCommandLine)
+    singleInstance->onAnotherInstanceStarted = [this] (const juce::StringArray& handedOver)
     {
-        anotherInstanceStarted (otherCommandLine);
+        anotherInstanceStarted (handedOver.joinIntoString (" "));
+        openMappingFile (CommandLineFile::fromHandOver (handedOver));
     };
 
     // The first enumeration starts the MIDI service; the names themselves are not needed here.
@@ -34,6 +39,13 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
     ZentrolaProX::getInstance();
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " V" + getApplicationVersion());
+    openMappingFile (fileToOpen);
+}
+
+void ZentrolaProXApplication::openMappingFile (const juce::File& file)
+{
+    if (mainWindow != nullptr && file != juce::File())
+        mainWindow->loadMappingFile (file);
 }
 
 void ZentrolaProXApplication::shutdown()

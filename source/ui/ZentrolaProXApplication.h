@@ -27,6 +27,9 @@ public:
     void memoryWarningReceived() override;
     bool backButtonPressed() override;
 
+    // Loads a mapping file named on the command line, as Load File does; nothing for File().
+    void openMappingFile (const juce::File& file);
+
 private:
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<MainWindow> mainWindow;

@@ -23,8 +23,10 @@ public:
     juce::File getSettingsFolder() const  { return root.getChildFile ("settings"); }
     juce::File getSettingsFile() const    { return getSettingsFolder().getChildFile ("ZentrolaProX.conf"); }
 
-    // Starts the editor; its stderr goes to a log in the session folder. -1 when it cannot be started.
-    pid_t launch();
+    // Starts the editor with the given arguments in the given working folder (the session folder when
+    // none); its stderr goes to a log in the session folder. -1 when it cannot be started.
+    pid_t launch (const juce::StringArray& arguments = {}, const juce::File& workingFolder = {});
+    juce::File getFolder() const          { return root; }
     bool isRunning (pid_t pid);
     // The exit status (or 128 + signal), or nothing if the process still runs after the timeout.
     std::optional<int> waitForExit (pid_t pid, int timeoutMs);
