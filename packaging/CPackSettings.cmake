@@ -24,10 +24,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${OMRO_MAKER_WEBSITE}/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The X libraries are opened at run time by the window layer, so the linker's list does not name them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2")
+# Either program gives the native file dialogs; without them the editor shows its own.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "zenity | kdialog")
 
-# The Debian changelog belongs to the package only, not to a plain `cmake --install`.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/install-debian-changelog.cmake.in
-               ${CMAKE_CURRENT_BINARY_DIR}/install-debian-changelog.cmake @ONLY)
-set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/install-debian-changelog.cmake)
+# The Debian changelog and lintian's overrides belong to the package only, not to a plain `cmake --install`.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/install-debian-files.cmake.in
+               ${CMAKE_CURRENT_BINARY_DIR}/install-debian-files.cmake @ONLY)
+set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/install-debian-files.cmake)
 
 include(CPack)

@@ -22,17 +22,24 @@ if [ "${1:-}" != "--install-check" ]; then
 fi
 
 files="$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|' | grep -v '/$')"
-as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb"
+as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$deb"
 omro-cli --help >/dev/null
 if omro-cli --help | grep -q -- '--version'; then omro-cli --version; fi
 MANWIDTH=80 man omro-cli | head -n 5
 MANWIDTH=80 man omro | head -n 5
+# The desktop's databases now know the file type and which program opens it.
+grep -q '^application/x-omro+xml=.*com\.example\.omro\.desktop' /usr/share/applications/mimeinfo.cache
+grep -q '^50:application/x-omro+xml:\*\.omro$' /usr/share/mime/globs2
+echo "The desktop opens *.omro files with the editor."
 as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y omro
 
 left=""
 for f in $files; do
     [ ! -e "$f" ] || left+=" $f"
 done
+if grep -q 'x-omro' /usr/share/applications/mimeinfo.cache /usr/share/mime/globs2; then
+    left+=" (the file type in the desktop's databases)"
+fi
 if [ -n "$left" ]; then
     echo "Left behind after purge:$left" >&2
     exit 1
