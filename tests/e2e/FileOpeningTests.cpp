@@ -103,7 +103,7 @@ TEST_F (FileOpening, ASecondStartHandsItsFileToTheRunningEditorWhichComesToTheFr
     EXPECT_EQ (session.waitForExit (second, exitTimeoutMs), std::optional<int> (0));
     EXPECT_TRUE (session.isRunning (first));
     EXPECT_EQ (AppSession::findWindows (AppSession::mainWindowTitle), juce::StringArray (window));
-    EXPECT_TRUE (AppSession::waitUntil ([&] { return AppSession::getFocusedWindow() == window; }, 5000))
+    EXPECT_TRUE (AppSession::waitUntil ([&] { return AppSession::getFocusedWindow() == window; }, exitTimeoutMs))
         << "the running editor did not come to the front";
     EXPECT_TRUE (AppSession::findWindows ("Load Mapping").isEmpty());
 
@@ -152,7 +152,7 @@ TEST_F (FileOpening, AfterACrashTheNextStartTakesOverAndAThirdHandsItsFileToIt)
     ASSERT_GT (third, 0);
     EXPECT_EQ (session.waitForExit (third, exitTimeoutMs), std::optional<int> (0));
     EXPECT_TRUE (session.isRunning (next));
-    EXPECT_TRUE (AppSession::waitUntil ([&] { return AppSession::getFocusedWindow() == window; }, 5000));
+    EXPECT_TRUE (AppSession::waitUntil ([&] { return AppSession::getFocusedWindow() == window; }, exitTimeoutMs));
 
     quitWithEscape (session, next, window);
 

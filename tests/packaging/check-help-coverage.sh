@@ -38,8 +38,9 @@ for command in $commands; do
     echo "$text" | grep -q "^\.B omro-cli $command\b" || fail "the page's synopsis lacks the command $command"
     echo "$completed_commands" | grep -qx "$command" || fail "bash does not complete the command $command"
 
-    # The options of the command's usage lines.
-    options="$(echo "$help" | grep "^  omro-cli $command\b" | grep -o -- '--[a-z][a-z-]*' | sort -u)"
+    # The options of the command: from its own help, or else from its usage line in the whole help.
+    options="$("$CLI" "$command" --help 2>/dev/null | grep -o -- '--[a-z][a-z-]*' | sort -u)"
+    [ -n "$options" ] || options="$(echo "$help" | grep "^  omro-cli $command\b" | grep -o -- '--[a-z][a-z-]*' | sort -u)"
     completed_options="$(complete_words omro-cli "$command" '--')"
 
     for option in $options; do
