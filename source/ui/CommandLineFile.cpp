@@ -1,48 +1,13 @@
 #include "ui/CommandLineFile.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace omro
 {
 
-namespace
+juce::File CommandLineFile::find (const juce::StringArray& nonOptionArguments, const juce::File& workingDirectory)
 {
-    // The editor's options that take the next argument as their value.
-    constexpr const char* optionsWithValue[] = { "--firmware-server", "--midi-log" };
-
-    bool takesValue (const juce::String& option)
-    {
-        return std::any_of (std::begin (optionsWithValue), std::end (optionsWithValue),
-                            [&option] (const char* name) { return option == name; });
-    }
-}
-
-juce::File CommandLineFile::find (const juce::StringArray& arguments, const juce::File& workingDirectory)
-{
-    bool optionsEnded = false;
-
-    for (int i = 0; i < arguments.size(); ++i)
-    {
-        const auto& argument = arguments[i];
-
-        if (! optionsEnded && argument == "--")
-        {
-            optionsEnded = true;
-            continue;
-        }
-
-        if (! optionsEnded && argument.startsWithChar ('-'))
-        {
-            if (takesValue (argument))
-                ++i;
-
-            continue;
-        }
-
+    for (const auto& argument : nonOptionArguments)
         if (argument.isNotEmpty())
             return workingDirectory.getChildFile (argument);
-    }
 
     return {};
 }

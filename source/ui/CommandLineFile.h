@@ -9,9 +9,9 @@ namespace omro
 // desktop's file manager starts the editor for a file. A later start hands it to the running editor.
 struct CommandLineFile
 {
-    // The argument that is neither an option nor an option's value ("--" ends the options), resolved
-    // against the folder the start was made in; File() when there is none. Of several, the first.
-    static juce::File find (const juce::StringArray& arguments, const juce::File& workingDirectory);
+    // The first of the arguments that are no options, resolved against the folder the start was made in;
+    // File() when there is none.
+    static juce::File find (const juce::StringArray& nonOptionArguments, const juce::File& workingDirectory);
 
     // The texts a later start hands over (the file's full path, or nothing), and the file they name.
     static juce::StringArray toHandOver (const juce::File& file);

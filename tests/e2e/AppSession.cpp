@@ -78,7 +78,8 @@ pid_t AppSession::launch (const juce::StringArray& arguments, const juce::File& 
         argv.push_back (argument.data());
     argv.push_back (nullptr);
 
-    auto log = root.getChildFile ("omro-" + juce::String (++launches) + ".log").getFullPathName().toStdString();
+    const auto logFile = root.getChildFile ("omro-" + juce::String (++launches) + ".log");
+    auto log = logFile.getFullPathName().toStdString();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -94,7 +95,14 @@ pid_t AppSession::launch (const juce::StringArray& arguments, const juce::File& 
         return -1;
 
     processes[pid] = std::nullopt;
+    errorLogs[pid] = logFile;
     return pid;
+}
+
+juce::String AppSession::getErrorOutput (pid_t pid) const
+{
+    auto it = errorLogs.find (pid);
+    return it != errorLogs.end() ? it->second.loadFileAsString() : juce::String();
 }
 
 bool AppSession::isRunning (pid_t pid)

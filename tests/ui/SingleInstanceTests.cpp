@@ -132,28 +132,25 @@ TEST_F (SingleInstanceTest, AStartAfterACrashTakesOverTheLeftoverPipeAndTheNextH
     EXPECT_FALSE (folder.getChildFile ("ZentrolaPro_X_XS_Omro.pipe_out").exists());
 }
 
-TEST (CommandLineFile, TheFileIsTheArgumentThatIsNoOptionResolvedWhereTheStartWasMade)
+TEST (CommandLineFile, TheFirstArgumentThatIsNoOptionResolvedWhereTheStartWasMade)
 {
     const juce::File here ("/home/user/maps");
 
-    struct Case { juce::StringArray arguments; juce::String expected; };
+    struct Case { juce::StringArray nonOptionArguments; juce::String expected; };
     const Case cases[] = {
         { {}, "" },
         { { "map.omro" }, "/home/user/maps/map.omro" },
         { { "../other/ map b.omro " }, "/home/user/other/ map b.omro " },
         { { "/abs/x.omro" }, "/abs/x.omro" },
-        { { "--simulate", "map.omro" }, "/home/user/maps/map.omro" },
-        { { "--midi-log", "log.txt", "map.omro" }, "/home/user/maps/map.omro" },
-        { { "--firmware-server", "http://127.0.0.1:1/", "--midi-log", "l" }, "" },
-        { { "--", "--odd name.omro" }, "/home/user/maps/--odd name.omro" },
+        { { "--odd name.omro" }, "/home/user/maps/--odd name.omro" },
         { { "first.omro", "second.omro" }, "/home/user/maps/first.omro" },
         { { "" }, "" },
     };
 
     for (const auto& c : cases)
     {
-        const auto file = CommandLineFile::find (c.arguments, here);
-        EXPECT_EQ (file.getFullPathName(), c.expected) << c.arguments.joinIntoString ("|");
+        const auto file = CommandLineFile::find (c.nonOptionArguments, here);
+        EXPECT_EQ (file.getFullPathName(), c.expected) << c.nonOptionArguments.joinIntoString ("|");
 
         // What the running editor makes of what a later start hands over.
         EXPECT_EQ (CommandLineFile::fromHandOver (CommandLineFile::toHandOver (file)), file);
