@@ -184,7 +184,14 @@ juce::String AppSession::waitForMainWindow (int timeoutMs)
 {
     juce::StringArray found;
     waitUntil ([&] { found = findWindows (mainWindowTitle); return found.size() == 1; }, timeoutMs);
-    return found.size() == 1 ? found[0] : juce::String();
+
+    if (found.size() != 1)
+        return {};
+
+    // An editor that has not painted its window yet may lose a key or click given to it then (a busy
+    // machine makes that wait long). Until the first paint the window is one plain colour.
+    waitUntil ([&] { return run ({ "import", "-window", found[0], "-format", "%k", "info:" }).trim().getIntValue() > 16; }, timeoutMs);
+    return found[0];
 }
 
 juce::String AppSession::getWindowName (const juce::String& windowId)

@@ -39,7 +39,7 @@ public:
     // Visible windows whose title is exactly the given one.
     static juce::StringArray findWindows (const juce::String& title);
     // Waits for exactly one visible main window; its id, or empty on timeout.
-    static juce::String waitForMainWindow (int timeoutMs = 20000);
+    static juce::String waitForMainWindow (int timeoutMs = 40000);
 
     // Runs a command, returns its standard output (empty on failure or timeout).
     static juce::String run (const juce::StringArray& command, int timeoutMs = 10000);

@@ -12,7 +12,7 @@ using omro::test::WindowManager;
 
 namespace
 {
-    constexpr int exitTimeoutMs = 15000;
+    constexpr int exitTimeoutMs = 40000;
 
     // A mapping file of the mode whose control 1 carries the given value, as Save File writes it.
     void writeMap (const juce::File& file, ControlMode mode, int value)

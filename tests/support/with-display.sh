@@ -12,23 +12,39 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" 2>"$folder/log" &
-server=$!
+# The server writes its display number, a whole line, once it takes connections. A server that does not
+# come up, or that a client cannot reach, is replaced by another (three tries).
+start_server() {
+    : >"$folder/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" 2>"$folder/log" &
+    server=$!
 
-# The server writes its display number once it takes connections.
-for _ in $(seq 1 400); do
-    grep -q . "$folder/display" 2>/dev/null && break
-    if ! kill -0 "$server" 2>/dev/null; then
+    for _ in $(seq 1 400); do
+        if read -r number <"$folder/display" && [[ $number =~ ^[0-9]+$ ]]; then
+            for _ in $(seq 1 50); do
+                xdpyinfo -display ":$number" >/dev/null 2>&1 && return 0
+                sleep 0.1
+            done
+            break
+        fi
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.05
+    done
+
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    server=""
+    return 1
+}
+
+number=""
+for attempt in 1 2 3; do
+    start_server && break
+    if [ $attempt -eq 3 ]; then
         echo "Xvfb did not start:" >&2
         cat "$folder/log" >&2
         exit 1
     fi
-    sleep 0.05
 done
 
-if ! grep -q . "$folder/display"; then
-    echo "Xvfb did not report its display" >&2
-    exit 1
-fi
-
-DISPLAY=":$(head -n 1 "$folder/display")" "$@"
+DISPLAY=":$number" "$@"
