@@ -26,7 +26,7 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
     // Before any window exists: its events must never wait unseen.
     eventLoopNudger = std::make_unique<EventLoopNudger>();
 
-    const auto options = EditorOptions::parse (getCommandLineParameterArray());
+    const auto options = EditorOptions::parse (getEditorArguments());
 
     if (options.error.isNotEmpty())
     {
@@ -84,6 +84,11 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
 
     mainWindow = std::make_unique<MainWindow> (title);
     openMappingFile (fileToOpen);
+}
+
+juce::StringArray ZentrolaProXApplication::getEditorArguments()
+{
+    return getCommandLineParameterArray();
 }
 
 void ZentrolaProXApplication::openMappingFile (const juce::File& file)
