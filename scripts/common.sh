@@ -8,7 +8,8 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 
 PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source libgtest-dev
           libpng-dev libjpeg-dev
-          xvfb xauth xdotool x11-utils imagemagick python3 openbox wmctrl)
+          xvfb xauth xdotool x11-utils imagemagick python3 openbox wmctrl
+          desktop-file-utils appstream libxml2-utils man-db shared-mime-info bash-completion)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

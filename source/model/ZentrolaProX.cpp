@@ -1,6 +1,8 @@
 #include "model/ZentrolaProX.h"
 
 #include <algorithm>
+#include <iostream>
+#include <unistd.h>
 
 namespace omro
 {
@@ -10,6 +12,28 @@ namespace
     constexpr int xProductCode = 94;
     constexpr auto settingsFolderVariable = "OMRO_SETTINGS_FOLDER";
     const juce::Identifier modesKey { "modes" };
+
+    // Whether the file can be written or created: the framework writes a temporary file beside it and
+    // renames it, creating the missing folders first.
+    bool canWriteFile (const juce::File& file)
+    {
+        if (file.isDirectory())
+            return false;
+
+        auto folder = file.getParentDirectory();
+
+        while (! folder.exists())
+        {
+            const auto parent = folder.getParentDirectory();
+
+            if (parent == folder)
+                return false;
+
+            folder = parent;
+        }
+
+        return folder.isDirectory() && access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0;
+    }
 
     juce::File& settingsFolderOverride()
     {
@@ -146,10 +170,15 @@ public:
 
     void saveSettings()
     {
-        settings = std::make_unique<juce::PropertiesFile> (getSettingsFile(), getSettingsOptions());
+        const auto file = getSettingsFile();
+        settings = std::make_unique<juce::PropertiesFile> (file, getSettingsOptions());
 
         if (auto xml = modes.createXml())
             settings->setValue (modesKey.toString(), xml.get());
+
+        // Written now rather than when the store is closed, which would swallow a failure.
+        if (! settings->save())
+            std::cerr << "Could not write the settings file " << file.getFullPathName() << std::endl;
     }
 
     int productCode = 0;
@@ -282,9 +311,24 @@ juce::File ZentrolaProX::getSettingsFile()
     }
 
     if (folder == juce::File())
-        return options.getDefaultFile();
+        return chooseSettingsFile (options.getDefaultFile(), juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}));
 
     return folder.getChildFile (options.applicationName).withFileExtension (options.filenameSuffix);
+}
+
+juce::File ZentrolaProX::chooseSettingsFile (const juce::File& allUsersFile, const juce::String& configHome)
+{
+    if (canWriteFile (allUsersFile))
+        return allUsersFile;
+
+    // On Linux the all-users folder lies under /var, which only the administrator can write.
+    const auto options = getSettingsOptions();
+    const auto configFolder = configHome.startsWithChar ('/')
+                                ? juce::File (configHome)
+                                : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+
+    return configFolder.getChildFile (options.folderName)
+                       .getChildFile (options.applicationName + options.filenameSuffix);
 }
 
 } // namespace omro

@@ -38,6 +38,9 @@ public:
     // The OMRO_SETTINGS_FOLDER environment variable does the same for a whole process.
     static void setSettingsFolderOverride (const juce::File& folder);
     static juce::File getSettingsFile();
+    // The all-users file when it can be written, otherwise the user's own under the configuration folder
+    // (configHome, or ~/.config when that is empty or no full path).
+    static juce::File chooseSettingsFile (const juce::File& allUsersFile, const juce::String& configHome);
     static juce::PropertiesFile::Options getSettingsOptions();
 
 private:

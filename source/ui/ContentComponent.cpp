@@ -448,9 +448,12 @@ void ContentComponent::loadFile()
 {
     const auto file = prompts->chooseFileToOpen ("Load Mapping", mappingFileWildcard);
 
-    if (file == juce::File())
-        return;
+    if (file != juce::File())
+        loadMappingFile (file);
+}
 
+void ContentComponent::loadMappingFile (const juce::File& file)
+{
     const auto result = model().loadMapping (file);
 
     if (result.failed())

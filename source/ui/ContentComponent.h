@@ -46,6 +46,8 @@ public:
     void deselectAllControls();
     MappableButton* getSelectedControl();
     void refresh();
+    // What Load File does once a file is chosen: load it, show a failure, show the file's mode.
+    void loadMappingFile (const juce::File& file);
 
     // Replaces the dialogs and message boxes (tests).
     void setUserPrompts (std::unique_ptr<UserPrompts> newPrompts);

@@ -36,7 +36,14 @@ EditorOptions EditorOptions::parse (const juce::StringArray& arguments)
             return arguments[++i];
         };
 
-        if (arg == "--simulate")
+        if (arg == "--")
+        {
+            // Whatever follows is no option, even when it begins with a hyphen (a file named so).
+            while (++i < arguments.size())
+                if (arguments[i].isNotEmpty())
+                    options.otherArguments.add (arguments[i]);
+        }
+        else if (arg == "--simulate")
         {
             options.simulate = true;
         }

@@ -44,3 +44,14 @@ void MainWindow::closeButtonPressed()
 }
 
 } // namespace omro
+
+namespace omro
+{
+
+void MainWindow::loadMappingFile (const juce::File& file)
+{
+    if (auto* content = dynamic_cast<ContentComponent*> (getContentComponent()))
+        content->loadMappingFile (file);
+}
+
+} // namespace omro

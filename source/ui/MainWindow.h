@@ -16,6 +16,9 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void closeButtonPressed() override;
 
+    // Forwarded to the main panel's Load File.
+    void loadMappingFile (const juce::File& file);
+
 private:
     MenuBar menuBar;
     // Stays empty; the menu is not attached on this platform, so the window shows no menu bar.

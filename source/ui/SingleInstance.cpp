@@ -1,6 +1,7 @@
 #include "ui/SingleInstance.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@ namespace
 {
     constexpr juce::uint32 handoverMagic = 0x4f6d726f; // "Omro"
     constexpr int sendTimeoutMs = 2000;
+    // A few file names at most; anything longer is no start of this application.
+    constexpr size_t maxMessageBytes = 1 << 20;
 
     // A folder only this user can enter: a real directory (no link), owned by us, with no access for others.
     bool isPrivateFolder (const juce::File& folder)
@@ -63,12 +66,29 @@ public:
     void connectionMade() override {}
     void connectionLost() override {}
 
+    // The prefix, then each text in UTF-8 followed by a zero byte (which no text can hold).
     void messageReceived (const juce::MemoryBlock& message) override
     {
-        auto text = message.toString();
+        const auto prefix = owner.getMessagePrefix();
 
-        if (text.startsWith (owner.getMessagePrefix()) && owner.onAnotherInstanceStarted != nullptr)
-            owner.onAnotherInstanceStarted (text.substring (owner.getMessagePrefix().length()));
+        if (message.getSize() < prefix.getSize() || message.getSize() > maxMessageBytes
+             || std::memcmp (message.getData(), prefix.getData(), prefix.getSize()) != 0)
+            return;
+
+        const auto* bytes = static_cast<const char*> (message.getData());
+        juce::StringArray texts;
+
+        for (auto start = prefix.getSize(), end = start; end < message.getSize(); ++end)
+        {
+            if (bytes[end] == 0)
+            {
+                texts.add (juce::String::fromUTF8 (bytes + start, (int) (end - start)));
+                start = end + 1;
+            }
+        }
+
+        if (owner.onAnotherInstanceStarted != nullptr)
+            owner.onAnotherInstanceStarted (texts);
     }
 
 private:
@@ -88,9 +108,11 @@ SingleInstance::~SingleInstance()
         ::close (lockHandle);
 }
 
-juce::String SingleInstance::getMessagePrefix() const
+juce::MemoryBlock SingleInstance::getMessagePrefix() const
 {
-    return key + "/";
+    // Never empty: the connection drops empty messages, and a start with nothing to hand over is usual.
+    const auto text = (key + "/").toUTF8();
+    return { text.getAddress(), text.sizeInBytes() - 1 };
 }
 
 juce::File SingleInstance::getRuntimeFolder()
@@ -106,7 +128,7 @@ juce::File SingleInstance::getRuntimeFolder()
     return isPrivateFolder (fallback) ? fallback : juce::File();
 }
 
-bool SingleInstance::handOverToRunningInstance (const juce::String& commandLine)
+bool SingleInstance::handOverToRunningInstance (const juce::StringArray& texts)
 {
     jassert (lockHandle < 0 && receiver == nullptr); // claim once only
 
@@ -117,7 +139,7 @@ bool SingleInstance::handOverToRunningInstance (const juce::String& commandLine)
 
     if (! tryLock())
     {
-        sendCommandLine (commandLine);
+        send (texts);
         return true;
     }
 
@@ -147,16 +169,25 @@ bool SingleInstance::tryLock()
     return error != EWOULDBLOCK;
 }
 
-bool SingleInstance::sendCommandLine (const juce::String& commandLine)
+bool SingleInstance::send (const juce::StringArray& texts)
 {
+    auto message = getMessagePrefix();
+
+    for (auto& text : texts)
+    {
+        const auto utf8 = text.toUTF8();
+        message.append (utf8.getAddress(), utf8.sizeInBytes()); // with its terminating zero
+    }
+
+    if (message.getSize() > maxMessageBytes)
+        return false;
+
     Sender sender;
 
     if (! sender.connectToPipe (folder.getChildFile (key + ".pipe").getFullPathName(), sendTimeoutMs))
         return false;
 
-    // Prefixed, as the connection drops empty messages and an empty command line is the usual case.
-    const auto text = (getMessagePrefix() + commandLine).toUTF8();
-    return sender.sendMessage (juce::MemoryBlock (text.getAddress(), text.sizeInBytes() - 1));
+    return sender.sendMessage (message);
 }
 
 } // namespace omro

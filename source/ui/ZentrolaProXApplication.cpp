@@ -3,6 +3,7 @@
 #include "device/MidiPorts.h"
 #include "firmware/UpgradeActivity.h"
 #include "model/ZentrolaProX.h"
+#include "ui/CommandLineFile.h"
 #include <iostream>
 
 namespace omro
@@ -25,7 +26,7 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
     // Before any window exists: its events must never wait unseen.
     eventLoopNudger = std::make_unique<EventLoopNudger>();
 
-    const auto options = EditorOptions::parse (getCommandLineParameterArray());
+    const auto options = EditorOptions::parse (getEditorArguments());
 
     if (options.error.isNotEmpty())
     {
@@ -38,9 +39,10 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
     for (const auto& unknown : options.unknownOptions)
         printError ("unknown option '" + unknown + "' ignored");
 
+    const auto fileToOpen = CommandLineFile::find (options.otherArguments, juce::File::getCurrentWorkingDirectory());
     singleInstance = std::make_unique<SingleInstance> (getApplicationName());
 
-    if (singleInstance->handOverToRunningInstance (commandLine))
+    if (singleInstance->handOverToRunningInstance (CommandLineFile::toHandOver (fileToOpen)))
     {
         // The running editor keeps the ports, log and server it started with.
         if (const auto names = options.getRunOptionNames(); ! names.isEmpty())
@@ -61,9 +63,10 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
         return;
     }
 
-    singleInstance->onAnotherInstanceStarted = [this] (const juce::String& otherCommandLine)
+    singleInstance->onAnotherInstanceStarted = [this] (const juce::StringArray& handedOver)
     {
-        anotherInstanceStarted (otherCommandLine);
+        anotherInstanceStarted (handedOver.joinIntoString (" "));
+        openMappingFile (CommandLineFile::fromHandOver (handedOver));
     };
 
     // The first enumeration starts the MIDI service; the names themselves are not needed here.
@@ -80,6 +83,18 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
         title << " (simulated devices)";
 
     mainWindow = std::make_unique<MainWindow> (title);
+    openMappingFile (fileToOpen);
+}
+
+juce::StringArray ZentrolaProXApplication::getEditorArguments()
+{
+    return getCommandLineParameterArray();
+}
+
+void ZentrolaProXApplication::openMappingFile (const juce::File& file)
+{
+    if (mainWindow != nullptr && file != juce::File())
+        mainWindow->loadMappingFile (file);
 }
 
 void ZentrolaProXApplication::shutdown()

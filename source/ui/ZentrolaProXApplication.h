@@ -29,6 +29,14 @@ public:
     void memoryWarningReceived() override;
     bool backButtonPressed() override;
 
+    // Loads a mapping file named on the command line, as Load File does; nothing for File().
+    void openMappingFile (const juce::File& file);
+
+protected:
+    // The editor's options and file: the command line's arguments; a program built on the editor that
+    // takes arguments of its own gives none.
+    virtual juce::StringArray getEditorArguments();
+
 private:
     std::unique_ptr<EventLoopNudger> eventLoopNudger;
     std::unique_ptr<SingleInstance> singleInstance;

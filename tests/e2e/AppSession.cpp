@@ -41,12 +41,13 @@ AppSession::~AppSession()
     root.deleteRecursively();
 }
 
-pid_t AppSession::launch (const juce::StringArray& arguments)
+pid_t AppSession::launch (const juce::StringArray& arguments, const juce::File& workingFolder)
 {
-    return launchProgram ("OMRO_APP", arguments);
+    return launchProgram ("OMRO_APP", arguments, workingFolder);
 }
 
-pid_t AppSession::launchProgram (const juce::String& programVariable, const juce::StringArray& arguments)
+pid_t AppSession::launchProgram (const juce::String& programVariable, const juce::StringArray& arguments,
+                                 const juce::File& workingFolder)
 {
     auto app = juce::SystemStats::getEnvironmentVariable (programVariable, {});
 
@@ -89,6 +90,8 @@ pid_t AppSession::launchProgram (const juce::String& programVariable, const juce
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen (&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const auto folderPath = (workingFolder == juce::File() ? root : workingFolder).getFullPathName().toStdString();
+    posix_spawn_file_actions_addchdir_np (&actions, folderPath.c_str());
 
     pid_t pid = -1;
     const auto error = posix_spawn (&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -186,16 +189,15 @@ juce::StringArray AppSession::findWindows (const juce::String& title)
 juce::String AppSession::waitForMainWindow (int timeoutMs)
 {
     juce::StringArray found;
+    waitUntil ([&] { found = findWindows (mainWindowTitle); return found.size() == 1; }, timeoutMs);
 
-    // A key or click sent while the editor still paints its window for the first time can be lost, so
-    // the window counts once the panel's background shows in its corner.
-    auto isPainted = [&]
-    {
-        return run ({ "import", "-window", found[0], "-crop", "1x1+5+5", "-depth", "8", "txt:-" }).containsIgnoreCase ("#EEEEEE");
-    };
+    if (found.size() != 1)
+        return {};
 
-    waitUntil ([&] { found = findWindows (mainWindowTitle); return found.size() == 1 && isPainted(); }, timeoutMs);
-    return found.size() == 1 ? found[0] : juce::String();
+    // An editor that has not painted its window yet may lose a key or click given to it then (a busy
+    // machine makes that wait long). Until the first paint the window is one plain colour.
+    waitUntil ([&] { return run ({ "import", "-window", found[0], "-format", "%k", "info:" }).trim().getIntValue() > 16; }, timeoutMs);
+    return found[0];
 }
 
 juce::String AppSession::getWindowName (const juce::String& windowId)

@@ -23,15 +23,17 @@ public:
     juce::File getSettingsFolder() const  { return root.getChildFile ("settings"); }
     juce::File getSettingsFile() const    { return getSettingsFolder().getChildFile ("ZentrolaProX.conf"); }
 
-    // Starts the editor with these arguments; its stderr goes to a log in the session folder. -1 when it
-    // cannot be started.
-    pid_t launch (const juce::StringArray& arguments = {});
+    // Starts the editor with the given arguments in the given working folder (the session folder when
+    // none); its stderr goes to a log in the session folder. -1 when it cannot be started.
+    pid_t launch (const juce::StringArray& arguments = {}, const juce::File& workingFolder = {});
+    juce::File getFolder() const          { return root; }
     // What a started editor has written to stderr so far.
     juce::String getErrorOutput (pid_t pid) const;
     // A file in the session folder (removed with it).
     juce::File getSessionFile (const juce::String& name) const  { return root.getChildFile (name); }
     // Starts another program of the editor's kind (its path from the environment variable) in the same setting.
-    pid_t launchProgram (const juce::String& programVariable, const juce::StringArray& arguments);
+    pid_t launchProgram (const juce::String& programVariable, const juce::StringArray& arguments,
+                         const juce::File& workingFolder = {});
     bool isRunning (pid_t pid);
     // The exit status (or 128 + signal), or nothing if the process still runs after the timeout.
     std::optional<int> waitForExit (pid_t pid, int timeoutMs);
@@ -40,7 +42,7 @@ public:
     // Visible windows whose title is exactly the given one.
     static juce::StringArray findWindows (const juce::String& title);
     // Waits for exactly one visible main window; its id, or empty on timeout.
-    static juce::String waitForMainWindow (int timeoutMs = 20000);
+    static juce::String waitForMainWindow (int timeoutMs = 40000);
 
     // Runs a command, returns its standard output (empty on failure or timeout).
     static juce::String run (const juce::StringArray& command, int timeoutMs = 10000);

@@ -10,7 +10,7 @@ using omro::test::WindowManager;
 
 namespace
 {
-    constexpr int exitTimeoutMs = 15000;
+    constexpr int exitTimeoutMs = 40000;
 
     juce::PropertiesFile::Options settingsOptions()
     {

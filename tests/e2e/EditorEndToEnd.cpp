@@ -7,7 +7,9 @@ using omro::test::AppSession;
 
 namespace
 {
-    constexpr int windowTimeoutMs = 10000;
+    // Each test starts its own editor, whose first reaction (fonts, first paint) can take long on a busy
+    // machine; the waits poll, so a long limit costs nothing when all is well.
+    constexpr int windowTimeoutMs = 40000;
 
     // One run of the editor for the whole suite, driven with real X input.
     class EditorEndToEnd : public ::testing::Test

@@ -411,7 +411,9 @@ TEST (ModelSettings, LocationOfTheSettingsFile)
     EXPECT_EQ (ZentrolaProX::getSettingsFile(), folder.file ("ZentrolaProX.conf"));
 
     ::unsetenv ("OMRO_SETTINGS_FOLDER");
-    EXPECT_EQ (ZentrolaProX::getSettingsFile(), juce::File ("/var/Vexlar/ZentrolaProX/ZentrolaProX.conf"));
+    EXPECT_EQ (ZentrolaProX::getSettingsFile(),
+               ZentrolaProX::chooseSettingsFile (juce::File ("/var/Vexlar/ZentrolaProX/ZentrolaProX.conf"),
+                                                 juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {})));
 
     if (saved.isNotEmpty())
         ::setenv ("OMRO_SETTINGS_FOLDER", saved.toRawUTF8(), 1);
@@ -514,4 +516,61 @@ TEST (ModelSettings, WrittenWhenTheModelIsDeleted)
 
         EXPECT_EQ (xmlText (modes.getChild (mode)), xmlText (expected)) << mode;
     }
+}
+
+TEST (ModelSettings, TheUsersOwnFileWhenTheAllUsersFolderCannotBeWritten)
+{
+    TempFolder folder;
+    ASSERT_TRUE (folder.file ("not-a-folder").replaceWithText ("a file where a folder would have to be made"));
+    folder.file ("taken/ZentrolaProX.conf").createDirectory();
+
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto configHome = folder.file ("config");
+    const auto usersOwn = configHome.getChildFile ("Vexlar/ZentrolaProX/ZentrolaProX.conf");
+    const auto usersOwnInHome = home.getChildFile (".config/Vexlar/ZentrolaProX/ZentrolaProX.conf");
+
+    struct Case { const char* what; juce::File allUsers; juce::String configHome; juce::File expected; };
+    const Case cases[] = {
+        { "writable, folders still to be made", folder.file ("var/Vexlar/ZentrolaProX/ZentrolaProX.conf"), configHome.getFullPathName(),
+          folder.file ("var/Vexlar/ZentrolaProX/ZentrolaProX.conf") },
+        { "its folder cannot be made",    folder.file ("not-a-folder/Vexlar/ZentrolaProX.conf"), configHome.getFullPathName(), usersOwn },
+        { "a folder in the file's place", folder.file ("taken/ZentrolaProX.conf"), configHome.getFullPathName(), usersOwn },
+        { "no configuration folder set",  folder.file ("not-a-folder/ZentrolaProX.conf"), "", usersOwnInHome },
+        { "a configuration folder that is no full path", folder.file ("not-a-folder/ZentrolaProX.conf"), "~/elsewhere", usersOwnInHome },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ZentrolaProX::chooseSettingsFile (c.allUsers, c.configHome), c.expected) << c.what;
+}
+
+TEST (ModelSettings, AFailedWriteIsReportedOnStandardError)
+{
+    constexpr auto childVariable = "OMRO_MODEL_SETTINGS_FAILING_CHILD";
+
+    if (std::getenv (childVariable) != nullptr)
+    {
+        ZentrolaProX::getInstance();
+        ZentrolaProX::deleteInstance();
+        return;
+    }
+
+    TempFolder folder;
+    ASSERT_TRUE (folder.file ("not-a-folder").replaceWithText ("x"));
+    const auto settingsFolder = folder.file ("not-a-folder/settings");
+
+    ::setenv (childVariable, "1", 1);
+    ::setenv ("OMRO_SETTINGS_FOLDER", settingsFolder.getFullPathName().toRawUTF8(), 1);
+
+    juce::ChildProcess child;
+    const auto started = child.start (juce::StringArray { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                                          "--gtest_filter=ModelSettings.AFailedWriteIsReportedOnStandardError" });
+    ::unsetenv (childVariable);
+    ::unsetenv ("OMRO_SETTINGS_FOLDER");
+    ASSERT_TRUE (started);
+
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE (child.waitForProcessToFinish (60000));
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("Could not write the settings file " + settingsFolder.getChildFile ("ZentrolaProX.conf").getFullPathName()))
+        << output;
 }

@@ -31,6 +31,7 @@ TEST (EditorOptions, readsTheOptionsInAnyOrderAndLeavesOtherArgumentsInOrder)
         { { "--firmware-server", "http://127.0.0.1:8000/fw", "--midi-log", "/tmp/omro-midi.log" }, false,
           "http://127.0.0.1:8000/fw", juce::File ("/tmp/omro-midi.log"), {}, {}, { "--firmware-server", "--midi-log" } },
         { { "--verbose", "x.omro", "--simulate" }, true, "", {}, { "x.omro" }, { "--verbose" }, { "--simulate" } },
+        { { "--simulate", "--", "--simulate", "-x.omro" }, true, "", {}, { "--simulate", "-x.omro" }, {}, { "--simulate" } },
     };
 
     for (const auto& c : cases)

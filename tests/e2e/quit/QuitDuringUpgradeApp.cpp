@@ -86,6 +86,9 @@ class QuitDuringUpgradeApplication final : public omro::ZentrolaProXApplication,
                                            private juce::Timer
 {
 public:
+    // Its arguments are its own, no file for the editor to open.
+    juce::StringArray getEditorArguments() override { return {}; }
+
     void initialise (const juce::String& commandLine) override
     {
         const auto arguments = getCommandLineParameterArray();
