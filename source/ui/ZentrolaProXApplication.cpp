@@ -63,6 +63,19 @@ void ZentrolaProXApplication::anotherInstanceStarted (const juce::String&)
 
 void ZentrolaProXApplication::systemRequestedQuit()
 {
+    // Escape, the close button and the window manager all come here; while the question is open a
+    // second request is not asked again.
+    if (askingToSave)
+        return;
+
+    if (mainWindow != nullptr)
+    {
+        const juce::ScopedValueSetter<bool> asking (askingToSave, true);
+
+        if (! mainWindow->askToSaveChanges())
+            return;
+    }
+
     quit();
 }
 

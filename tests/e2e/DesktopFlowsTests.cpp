@@ -1,0 +1,301 @@
+#include "e2e/AppSession.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+using omro::test::AppSession;
+using omro::test::WindowManager;
+
+namespace
+{
+    constexpr int timeoutMs = 10000;
+    constexpr int exitTimeoutMs = 15000;
+
+    juce::String waitForWindow (const juce::String& title)
+    {
+        juce::StringArray found;
+        AppSession::waitUntil ([&] { found = AppSession::findWindows (title); return found.size() == 1; }, timeoutMs);
+        return found.size() == 1 ? found[0] : juce::String();
+    }
+
+    bool waitForWindowToClose (const juce::String& title)
+    {
+        return AppSession::waitUntil ([&] { return AppSession::findWindows (title).isEmpty(); }, timeoutMs);
+    }
+
+    // As a user's keyboard does: the window is brought to the front and focused, the keys go to whatever
+    // has the focus.
+    void typeInto (const juce::String& windowId, const juce::String& keys)
+    {
+        AppSession::run ({ "xdotool", "windowactivate", "--sync", windowId });
+        AppSession::run ({ "xdotool", "key", "--delay", "50", keys });
+    }
+
+    void typeTextInto (const juce::String& windowId, const juce::String& text)
+    {
+        AppSession::run ({ "xdotool", "windowactivate", "--sync", windowId });
+        AppSession::run ({ "xdotool", "type", "--delay", "30", text });
+    }
+
+    // A click at a point of the main panel (its own units), wherever and at whatever scale the window is.
+    void clickContent (const juce::String& windowId, int x, int y, float scale = 1.0f)
+    {
+        const auto bounds = AppSession::getWindowGeometry (windowId);
+        AppSession::run ({ "xdotool", "mousemove", "--sync", juce::String (bounds.getX() + juce::roundToInt ((float) x * scale)),
+                           juce::String (bounds.getY() + juce::roundToInt ((float) y * scale)), "click", "1" });
+    }
+
+    // Points of the main panel.
+    const juce::Point<int> rec1 { 49, 66 + 160 + 12 }, modeBox { 145, 616 }, messageBox { 655, 616 },
+                           sendData { 496, 648 }, loadFile { 602, 648 }, saveFile { 708, 648 };
+
+    // Switches to User Defined (MCP) and moves REC 1 to the next note: a change of the map.
+    void editAControl (const juce::String& window)
+    {
+        clickContent (window, modeBox.x, modeBox.y);
+        juce::Thread::sleep (300);
+        AppSession::run ({ "xdotool", "key", "--delay", "50", "Down", "Down", "Down", "Return" });
+        juce::Thread::sleep (300);
+        clickContent (window, rec1.x, rec1.y);
+        clickContent (window, messageBox.x, messageBox.y);
+        juce::Thread::sleep (300);
+        AppSession::run ({ "xdotool", "key", "--delay", "50", "Down", "Return" });
+        juce::Thread::sleep (300);
+    }
+
+    bool hasZenity() { return juce::File ("/usr/bin/zenity").existsAsFile(); }
+
+    // Saves through the file chooser, typing the whole path as a user may.
+    void saveAs (const juce::String& window, const juce::File& file)
+    {
+        clickContent (window, saveFile.x, saveFile.y);
+        const auto chooser = waitForWindow ("Save Mapping");
+        ASSERT_TRUE (chooser.isNotEmpty()) << "no file chooser";
+        juce::Thread::sleep (500);
+        typeTextInto (chooser, file.getFullPathName());
+        typeInto (chooser, "Return");
+        ASSERT_TRUE (waitForWindowToClose ("Save Mapping"));
+    }
+
+    // An X server of its own with a small screen, used by the processes this test starts while it exists.
+    class SmallScreen
+    {
+    public:
+        SmallScreen (int width, int height)
+        {
+            for (int number = 150; number < 200 && display.isEmpty(); ++number)
+            {
+                const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (number));
+
+                if (socket.exists() || juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+                    continue;
+
+                if (! server.start (juce::StringArray { "Xvfb", ":" + juce::String (number), "-screen", "0",
+                                                        juce::String (width) + "x" + juce::String (height) + "x24", "-nolisten", "tcp" }, 0))
+                    return;
+
+                if (AppSession::waitUntil ([&] { return socket.exists() || ! server.isRunning(); }, timeoutMs) && server.isRunning())
+                    display = ":" + juce::String (number);
+                else
+                    server.kill();
+            }
+
+            if (display.isEmpty())
+                return;
+
+            previousDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+            setenv ("DISPLAY", display.toRawUTF8(), 1);
+        }
+
+        ~SmallScreen()
+        {
+            if (display.isNotEmpty())
+                setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
+
+            server.kill();
+        }
+
+        bool isAvailable() const { return display.isNotEmpty(); }
+
+    private:
+        juce::ChildProcess server;
+        juce::String display, previousDisplay;
+    };
+
+    // The window with the frame and title bar the window manager put around it.
+    juce::Rectangle<int> frameOf (const juce::String& windowId)
+    {
+        const auto client = AppSession::getWindowGeometry (windowId);
+        auto extents = juce::StringArray::fromTokens (AppSession::run ({ "xprop", "-id", windowId, "_NET_FRAME_EXTENTS" })
+                                                          .fromFirstOccurrenceOf ("=", false, false), ",", {});
+
+        if (extents.size() != 4)
+            return {};
+
+        return { client.getX() - extents[0].getIntValue(), client.getY() - extents[2].getIntValue(),
+                 client.getWidth() + extents[0].getIntValue() + extents[1].getIntValue(),
+                 client.getHeight() + extents[2].getIntValue() + extents[3].getIntValue() };
+    }
+}
+
+TEST (DesktopFlows, TheIKeyWorksRightAfterStartWithoutAClick)
+{
+    WindowManager windowManager;
+    ASSERT_TRUE (windowManager.isAvailable());
+
+    AppSession session;
+    const auto pid = session.launch();
+    ASSERT_GT (pid, 0);
+    const auto window = AppSession::waitForMainWindow();
+    ASSERT_TRUE (window.isNotEmpty());
+
+    typeInto (window, "i");
+    const auto box = waitForWindow ("System Infomation:");
+    ASSERT_TRUE (box.isNotEmpty()) << "I did not reach the panel";
+
+    typeInto (box, "Return");
+    EXPECT_TRUE (waitForWindowToClose ("System Infomation:"));
+
+    // Back in the editor the keys still reach it: nothing changed, so Escape quits at once.
+    typeInto (window, "Escape");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+}
+
+TEST (DesktopFlows, OnA1024By600ScreenTheWholeWindowIsOnTheScreenAndSendDataCanBeClicked)
+{
+    SmallScreen screen (1024, 600);
+    ASSERT_TRUE (screen.isAvailable()) << "no X server for a small screen";
+    WindowManager windowManager;
+    ASSERT_TRUE (windowManager.isAvailable());
+
+    AppSession session;
+    const auto pid = session.launch();
+    ASSERT_GT (pid, 0);
+    const auto window = AppSession::waitForMainWindow();
+    ASSERT_TRUE (window.isNotEmpty());
+
+    juce::Rectangle<int> frame;
+    ASSERT_TRUE (AppSession::waitUntil ([&] { frame = frameOf (window); return ! frame.isEmpty(); }, timeoutMs));
+    EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1024, 600).contains (frame)) << frame.toString();
+
+    // Scaled as a whole: the proportions stay.
+    const auto client = AppSession::getWindowGeometry (window);
+    const auto scale = (float) client.getWidth() / 1010.0f;
+    EXPECT_LT (scale, 1.0f);
+    EXPECT_NEAR ((float) client.getHeight(), 670.0f * scale, 2.0f);
+
+    clickContent (window, sendData.x, sendData.y, scale);
+    const auto box = waitForWindow ("Send Mapping");
+    ASSERT_TRUE (box.isNotEmpty()) << "Send Data did not react";
+    typeInto (box, "Return");
+    ASSERT_TRUE (waitForWindowToClose ("Send Mapping"));
+
+    typeInto (window, "Escape");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+}
+
+TEST (DesktopFlows, WhileTheLoadFileChooserIsOpenTheEditorTakesNoClicksOrKeys)
+{
+    if (! hasZenity())
+        GTEST_SKIP() << "zenity is needed for the chooser that runs beside the editor";
+
+    WindowManager windowManager;
+    ASSERT_TRUE (windowManager.isAvailable());
+
+    AppSession session;
+    const auto pid = session.launch();
+    ASSERT_GT (pid, 0);
+    const auto window = AppSession::waitForMainWindow();
+    ASSERT_TRUE (window.isNotEmpty());
+
+    clickContent (window, loadFile.x, loadFile.y);
+    const auto chooser = waitForWindow ("Load Mapping");
+    ASSERT_TRUE (chooser.isNotEmpty());
+
+    // A click on Save File and Escape in the editor's window do nothing while the chooser runs.
+    clickContent (window, saveFile.x, saveFile.y);
+    typeInto (window, "Escape");
+    juce::Thread::sleep (1500);
+    EXPECT_TRUE (AppSession::findWindows ("Save Mapping").isEmpty());
+    EXPECT_TRUE (session.isRunning (pid));
+    EXPECT_EQ (AppSession::findWindows ("Load Mapping").size(), 1);
+
+    typeInto (chooser, "Escape");
+    ASSERT_TRUE (waitForWindowToClose ("Load Mapping"));
+    juce::Thread::sleep (500);
+    EXPECT_TRUE (AppSession::findWindows ("Save Mapping").isEmpty());
+    EXPECT_TRUE (session.isRunning (pid));
+
+    typeInto (window, "Escape");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+}
+
+TEST (DesktopFlows, ASaveAsMymapWritesMymapDotOmro)
+{
+    if (! hasZenity())
+        GTEST_SKIP() << "zenity is needed to type a name into the chooser";
+
+    WindowManager windowManager;
+    ASSERT_TRUE (windowManager.isAvailable());
+
+    AppSession session;
+    const auto pid = session.launch();
+    ASSERT_GT (pid, 0);
+    const auto window = AppSession::waitForMainWindow();
+    ASSERT_TRUE (window.isNotEmpty());
+
+    const auto folder = session.getSettingsFolder().getSiblingFile ("maps");
+    ASSERT_TRUE (folder.createDirectory());
+    saveAs (window, folder.getChildFile ("mymap"));
+
+    EXPECT_TRUE (AppSession::waitUntil ([&] { return folder.getChildFile ("mymap.omro").existsAsFile(); }, timeoutMs));
+    EXPECT_FALSE (folder.getChildFile ("mymap").exists());
+
+    typeInto (window, "Escape");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+}
+
+TEST (DesktopFlows, EscapeAfterAnEditAsksDiscardQuitsAndAfterASaveItQuitsAtOnce)
+{
+    WindowManager windowManager;
+    ASSERT_TRUE (windowManager.isAvailable());
+    const juce::String question = "Unsaved Mapping";
+
+    {
+        AppSession session;
+        const auto pid = session.launch();
+        ASSERT_GT (pid, 0);
+        const auto window = AppSession::waitForMainWindow();
+        ASSERT_TRUE (window.isNotEmpty());
+
+        editAControl (window);
+        typeInto (window, "Escape");
+        const auto box = waitForWindow (question);
+        ASSERT_TRUE (box.isNotEmpty()) << "Escape did not ask";
+        EXPECT_TRUE (session.isRunning (pid));
+
+        // Save, Discard and Cancel side by side along the bottom: Discard in the middle.
+        const auto bounds = AppSession::getWindowGeometry (box);
+        AppSession::run ({ "xdotool", "mousemove", "--sync", juce::String (bounds.getCentreX()), juce::String (bounds.getBottom() - 22),
+                           "click", "1" });
+        EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+    }
+
+    if (! hasZenity())
+        GTEST_SKIP() << "zenity is needed to type a name into the chooser";
+
+    AppSession session;
+    const auto pid = session.launch();
+    ASSERT_GT (pid, 0);
+    const auto window = AppSession::waitForMainWindow();
+    ASSERT_TRUE (window.isNotEmpty());
+
+    editAControl (window);
+    const auto file = session.getSettingsFolder().getSiblingFile ("edited.omro");
+    saveAs (window, file);
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return file.existsAsFile(); }, timeoutMs));
+
+    typeInto (window, "Escape");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+    EXPECT_TRUE (AppSession::findWindows (question).isEmpty());
+}
