@@ -263,7 +263,9 @@ WindowManager::WindowManager()
 
 WindowManager::~WindowManager()
 {
+    // Gone for good before the next one starts, which would otherwise find the screen still taken.
     process.kill();
+    process.waitForProcessToFinish (5000);
 }
 
 } // namespace omro::test

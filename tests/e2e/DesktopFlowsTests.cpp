@@ -10,11 +10,13 @@ namespace
 {
     constexpr int timeoutMs = 10000;
     constexpr int exitTimeoutMs = 15000;
+    // The first start of the chooser program loads a browser engine.
+    constexpr int chooserTimeoutMs = 30000;
 
-    juce::String waitForWindow (const juce::String& title)
+    juce::String waitForWindow (const juce::String& title, int waitMs = timeoutMs)
     {
         juce::StringArray found;
-        AppSession::waitUntil ([&] { found = AppSession::findWindows (title); return found.size() == 1; }, timeoutMs);
+        AppSession::waitUntil ([&] { found = AppSession::findWindows (title); return found.size() == 1; }, waitMs);
         return found.size() == 1 ? found[0] : juce::String();
     }
 
@@ -29,12 +31,6 @@ namespace
     {
         AppSession::run ({ "xdotool", "windowactivate", "--sync", windowId });
         AppSession::run ({ "xdotool", "key", "--delay", "50", keys });
-    }
-
-    void typeTextInto (const juce::String& windowId, const juce::String& text)
-    {
-        AppSession::run ({ "xdotool", "windowactivate", "--sync", windowId });
-        AppSession::run ({ "xdotool", "type", "--delay", "30", text });
     }
 
     // A click at a point of the main panel (its own units), wherever and at whatever scale the window is.
@@ -52,6 +48,7 @@ namespace
     // Switches to User Defined (MCP) and moves REC 1 to the next note: a change of the map.
     void editAControl (const juce::String& window)
     {
+        AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
         clickContent (window, modeBox.x, modeBox.y);
         juce::Thread::sleep (300);
         AppSession::run ({ "xdotool", "key", "--delay", "50", "Down", "Down", "Down", "Return" });
@@ -65,15 +62,24 @@ namespace
 
     bool hasZenity() { return juce::File ("/usr/bin/zenity").existsAsFile(); }
 
-    // Saves through the file chooser, typing the whole path as a user may.
+    // Saves through the file chooser, typing the whole path into its name field as a user may. A chooser
+    // that was not yet ready for keys stays open, and the name is typed again.
     void saveAs (const juce::String& window, const juce::File& file)
     {
         clickContent (window, saveFile.x, saveFile.y);
-        const auto chooser = waitForWindow ("Save Mapping");
+        const auto chooser = waitForWindow ("Save Mapping", chooserTimeoutMs);
         ASSERT_TRUE (chooser.isNotEmpty()) << "no file chooser";
-        juce::Thread::sleep (500);
-        typeTextInto (chooser, file.getFullPathName());
-        typeInto (chooser, "Return");
+
+        for (int attempt = 0; attempt < 3 && AppSession::findWindows ("Save Mapping").size() == 1; ++attempt)
+        {
+            AppSession::run ({ "xdotool", "windowactivate", "--sync", chooser });
+            juce::Thread::sleep (1500);
+            AppSession::run ({ "xdotool", "key", "ctrl+a" });
+            AppSession::run ({ "xdotool", "type", "--delay", "30", file.getFullPathName() });
+            AppSession::run ({ "xdotool", "key", "Return" });
+            AppSession::waitUntil ([] { return AppSession::findWindows ("Save Mapping").isEmpty(); }, 5000);
+        }
+
         ASSERT_TRUE (waitForWindowToClose ("Save Mapping"));
     }
 
@@ -138,11 +144,40 @@ namespace
     }
 }
 
-TEST (DesktopFlows, TheIKeyWorksRightAfterStartWithoutAClick)
+namespace
 {
-    WindowManager windowManager;
-    ASSERT_TRUE (windowManager.isAvailable());
+    // One window manager for the flows on the test's own screen: one that starts while another is
+    // still leaving finds the screen taken.
+    class DesktopFlows : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()    { windowManager = std::make_unique<WindowManager>(); }
+        static void TearDownTestSuite() { windowManager.reset(); }
 
+        void SetUp() override { ASSERT_TRUE (windowManager->isAvailable()); }
+
+        // The editor started, its window managed, in front and focused.
+        static juce::String startEditor (AppSession& session, pid_t& pid)
+        {
+            pid = session.launch();
+
+            if (pid <= 0)
+                return {};
+
+            const auto window = AppSession::waitForMainWindow();
+
+            if (window.isNotEmpty())
+                AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
+
+            return window;
+        }
+
+        static inline std::unique_ptr<WindowManager> windowManager;
+    };
+}
+
+TEST_F (DesktopFlows, TheIKeyWorksRightAfterStartWithoutAClick)
+{
     AppSession session;
     const auto pid = session.launch();
     ASSERT_GT (pid, 0);
@@ -161,7 +196,7 @@ TEST (DesktopFlows, TheIKeyWorksRightAfterStartWithoutAClick)
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
 
-TEST (DesktopFlows, OnA1024By600ScreenTheWholeWindowIsOnTheScreenAndSendDataCanBeClicked)
+TEST (SmallScreen, OnA1024By600ScreenTheWholeWindowIsOnTheScreenAndSendDataCanBeClicked)
 {
     SmallScreen screen (1024, 600);
     ASSERT_TRUE (screen.isAvailable()) << "no X server for a small screen";
@@ -173,6 +208,7 @@ TEST (DesktopFlows, OnA1024By600ScreenTheWholeWindowIsOnTheScreenAndSendDataCanB
     ASSERT_GT (pid, 0);
     const auto window = AppSession::waitForMainWindow();
     ASSERT_TRUE (window.isNotEmpty());
+    AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
 
     juce::Rectangle<int> frame;
     ASSERT_TRUE (AppSession::waitUntil ([&] { frame = frameOf (window); return ! frame.isEmpty(); }, timeoutMs));
@@ -194,22 +230,18 @@ TEST (DesktopFlows, OnA1024By600ScreenTheWholeWindowIsOnTheScreenAndSendDataCanB
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
 
-TEST (DesktopFlows, WhileTheLoadFileChooserIsOpenTheEditorTakesNoClicksOrKeys)
+TEST_F (DesktopFlows, WhileTheLoadFileChooserIsOpenTheEditorTakesNoClicksOrKeys)
 {
     if (! hasZenity())
         GTEST_SKIP() << "zenity is needed for the chooser that runs beside the editor";
 
-    WindowManager windowManager;
-    ASSERT_TRUE (windowManager.isAvailable());
-
     AppSession session;
-    const auto pid = session.launch();
-    ASSERT_GT (pid, 0);
-    const auto window = AppSession::waitForMainWindow();
+    pid_t pid = -1;
+    const auto window = startEditor (session, pid);
     ASSERT_TRUE (window.isNotEmpty());
 
     clickContent (window, loadFile.x, loadFile.y);
-    const auto chooser = waitForWindow ("Load Mapping");
+    const auto chooser = waitForWindow ("Load Mapping", chooserTimeoutMs);
     ASSERT_TRUE (chooser.isNotEmpty());
 
     // A click on Save File and Escape in the editor's window do nothing while the chooser runs.
@@ -230,18 +262,14 @@ TEST (DesktopFlows, WhileTheLoadFileChooserIsOpenTheEditorTakesNoClicksOrKeys)
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
 
-TEST (DesktopFlows, ASaveAsMymapWritesMymapDotOmro)
+TEST_F (DesktopFlows, ASaveAsMymapWritesMymapDotOmro)
 {
     if (! hasZenity())
         GTEST_SKIP() << "zenity is needed to type a name into the chooser";
 
-    WindowManager windowManager;
-    ASSERT_TRUE (windowManager.isAvailable());
-
     AppSession session;
-    const auto pid = session.launch();
-    ASSERT_GT (pid, 0);
-    const auto window = AppSession::waitForMainWindow();
+    pid_t pid = -1;
+    const auto window = startEditor (session, pid);
     ASSERT_TRUE (window.isNotEmpty());
 
     const auto folder = session.getSettingsFolder().getSiblingFile ("maps");
@@ -255,17 +283,14 @@ TEST (DesktopFlows, ASaveAsMymapWritesMymapDotOmro)
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
 
-TEST (DesktopFlows, EscapeAfterAnEditAsksDiscardQuitsAndAfterASaveItQuitsAtOnce)
+TEST_F (DesktopFlows, EscapeAfterAnEditAsksDiscardQuitsAndAfterASaveItQuitsAtOnce)
 {
-    WindowManager windowManager;
-    ASSERT_TRUE (windowManager.isAvailable());
     const juce::String question = "Unsaved Mapping";
 
     {
         AppSession session;
-        const auto pid = session.launch();
-        ASSERT_GT (pid, 0);
-        const auto window = AppSession::waitForMainWindow();
+        pid_t pid = -1;
+        const auto window = startEditor (session, pid);
         ASSERT_TRUE (window.isNotEmpty());
 
         editAControl (window);
@@ -276,7 +301,7 @@ TEST (DesktopFlows, EscapeAfterAnEditAsksDiscardQuitsAndAfterASaveItQuitsAtOnce)
 
         // Save, Discard and Cancel side by side along the bottom: Discard in the middle.
         const auto bounds = AppSession::getWindowGeometry (box);
-        AppSession::run ({ "xdotool", "mousemove", "--sync", juce::String (bounds.getCentreX()), juce::String (bounds.getBottom() - 22),
+        AppSession::run ({ "xdotool", "mousemove", "--sync", juce::String (bounds.getCentreX()), juce::String (bounds.getBottom() - 36),
                            "click", "1" });
         EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
     }
@@ -285,9 +310,8 @@ TEST (DesktopFlows, EscapeAfterAnEditAsksDiscardQuitsAndAfterASaveItQuitsAtOnce)
         GTEST_SKIP() << "zenity is needed to type a name into the chooser";
 
     AppSession session;
-    const auto pid = session.launch();
-    ASSERT_GT (pid, 0);
-    const auto window = AppSession::waitForMainWindow();
+    pid_t pid = -1;
+    const auto window = startEditor (session, pid);
     ASSERT_TRUE (window.isNotEmpty());
 
     editAControl (window);
