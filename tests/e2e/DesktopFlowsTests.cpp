@@ -1,4 +1,5 @@
 #include "e2e/AppSession.h"
+#include "model/MappingTree.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -42,7 +43,7 @@ namespace
     }
 
     // Points of the main panel.
-    const juce::Point<int> rec1 { 49, 66 + 160 + 12 }, modeBox { 145, 616 }, messageBox { 655, 616 },
+    const juce::Point<int> rec1 { 49, 66 + 160 + 12 }, modeBox { 145, 616 }, messageBox { 655, 616 }, connect { 390, 648 },
                            sendData { 496, 648 }, loadFile { 602, 648 }, saveFile { 708, 648 };
 
     // Switches to User Defined (MCP) and moves REC 1 to the next note: a change of the map.
@@ -322,4 +323,58 @@ TEST_F (DesktopFlows, EscapeAfterAnEditAsksDiscardQuitsAndAfterASaveItQuitsAtOnc
     typeInto (window, "Escape");
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
     EXPECT_TRUE (AppSession::findWindows (question).isEmpty());
+}
+
+TEST_F (DesktopFlows, AnEditResetAndUndoneIsWhatSendDataSends)
+{
+    const auto cli = juce::SystemStats::getEnvironmentVariable ("OMRO_CLI", {});
+    ASSERT_TRUE (cli.isNotEmpty()) << "OMRO_CLI is not set";
+
+    AppSession session;
+    const auto log = session.getSessionFile ("midi.log");
+    const auto pid = session.launch ({ "--simulate", "--midi-log", log.getFullPathName() });
+    ASSERT_GT (pid, 0);
+    const auto window = waitForWindow (AppSession::mainWindowTitle + " (simulated devices)");
+    ASSERT_TRUE (window.isNotEmpty());
+    AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
+
+    // REC 1 of User Defined (MCP) moves from note 0 to note 1; R throws that away, Ctrl+Z brings it back.
+    editAControl (window);
+    typeInto (window, "r");
+    typeInto (window, "ctrl+z");
+
+    clickContent (window, connect.x, connect.y);
+    const auto chooser = waitForWindow ("Select your device");
+    ASSERT_TRUE (chooser.isNotEmpty());
+    typeInto (chooser, "Return");
+    ASSERT_TRUE (waitForWindowToClose ("Select your device"));
+
+    clickContent (window, sendData.x, sendData.y);
+    const auto box = waitForWindow ("Send Mapping");
+    ASSERT_TRUE (box.isNotEmpty());
+    typeInto (box, "Return");
+    ASSERT_TRUE (waitForWindowToClose ("Send Mapping"));
+
+    // The edited map, as a file for omro-cli.
+    omro::MappingTree edited (omro::userDefinedMode);
+    edited.findControl (1).setProperty (omro::ids::value, 1, nullptr);
+    const auto file = session.getSessionFile ("edited.omro");
+    ASSERT_TRUE (edited.createXml()->writeTo (file));
+    const auto dump = AppSession::run ({ cli, "dump", file.getFullPathName() });
+    ASSERT_TRUE (dump.isNotEmpty());
+
+    juce::StringArray expected;
+    for (const auto& line : juce::StringArray::fromLines (dump.trimEnd()))
+        expected.add ("OUT " + line);
+
+    juce::StringArray sent;
+    for (const auto& line : juce::StringArray::fromLines (log.loadFileAsString().trimEnd()))
+        if (line.startsWith ("OUT "))
+            sent.add (line);
+
+    EXPECT_EQ (sent, expected);
+
+    // What was sent counts as kept: Escape quits at once.
+    typeInto (window, "Escape");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
