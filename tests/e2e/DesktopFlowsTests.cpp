@@ -227,6 +227,19 @@ TEST (SmallScreen, OnA1024By600ScreenTheWholeWindowIsOnTheScreenAndSendDataCanBe
     typeInto (box, "Return");
     ASSERT_TRUE (waitForWindowToClose ("Send Mapping"));
 
+    // The system report, taller than this screen at its natural size, fits it too.
+    typeInto (window, "i");
+    const auto report = waitForWindow ("System Infomation:");
+    ASSERT_TRUE (report.isNotEmpty());
+    auto reportBounds = frameOf (report);
+
+    if (reportBounds.isEmpty())
+        reportBounds = AppSession::getWindowGeometry (report);
+
+    EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1024, 600).contains (reportBounds)) << reportBounds.toString();
+    typeInto (report, "Return");
+    ASSERT_TRUE (waitForWindowToClose ("System Infomation:"));
+
     typeInto (window, "Escape");
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
