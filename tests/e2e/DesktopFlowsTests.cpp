@@ -63,12 +63,26 @@ namespace
 
     bool hasZenity() { return juce::File ("/usr/bin/zenity").existsAsFile(); }
 
+    // Clicks a command that opens a file chooser until the chooser shows: on a busy machine its program
+    // takes long to start, and a click meanwhile is ignored, as the editor takes no clicks then.
+    juce::String clickForChooser (const juce::String& window, juce::Point<int> command, const juce::String& title)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            clickContent (window, command.x, command.y);
+
+            if (const auto chooser = waitForWindow (title, chooserTimeoutMs / 2); chooser.isNotEmpty())
+                return chooser;
+        }
+
+        return {};
+    }
+
     // Saves through the file chooser, typing the whole path into its name field as a user may. A chooser
     // that was not yet ready for keys stays open, and the name is typed again.
     void saveAs (const juce::String& window, const juce::File& file)
     {
-        clickContent (window, saveFile.x, saveFile.y);
-        const auto chooser = waitForWindow ("Save Mapping", chooserTimeoutMs);
+        const auto chooser = clickForChooser (window, saveFile, "Save Mapping");
         ASSERT_TRUE (chooser.isNotEmpty()) << "no file chooser";
 
         for (int attempt = 0; attempt < 3 && AppSession::findWindows ("Save Mapping").size() == 1; ++attempt)
@@ -189,11 +203,11 @@ TEST_F (DesktopFlows, TheIKeyWorksRightAfterStartWithoutAClick)
     const auto box = waitForWindow ("System Infomation:");
     ASSERT_TRUE (box.isNotEmpty()) << "I did not reach the panel";
 
-    typeInto (box, "Return");
+    AppSession::pressKey (box, "Return");
     EXPECT_TRUE (waitForWindowToClose ("System Infomation:"));
 
     // Back in the editor the keys still reach it: nothing changed, so Escape quits at once.
-    typeInto (window, "Escape");
+    AppSession::pressKey (window, "Escape");
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
 
@@ -224,7 +238,7 @@ TEST (SmallScreen, OnA1024By600ScreenTheWholeWindowIsOnTheScreenAndSendDataCanBe
     clickContent (window, sendData.x, sendData.y, scale);
     const auto box = waitForWindow ("Send Mapping");
     ASSERT_TRUE (box.isNotEmpty()) << "Send Data did not react";
-    typeInto (box, "Return");
+    AppSession::pressKey (box, "Return");
     ASSERT_TRUE (waitForWindowToClose ("Send Mapping"));
 
     // The system report, taller than this screen at its natural size, fits it too.
@@ -237,10 +251,10 @@ TEST (SmallScreen, OnA1024By600ScreenTheWholeWindowIsOnTheScreenAndSendDataCanBe
         reportBounds = AppSession::getWindowGeometry (report);
 
     EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1024, 600).contains (reportBounds)) << reportBounds.toString();
-    typeInto (report, "Return");
+    AppSession::pressKey (report, "Return");
     ASSERT_TRUE (waitForWindowToClose ("System Infomation:"));
 
-    typeInto (window, "Escape");
+    AppSession::pressKey (window, "Escape");
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
 
@@ -254,13 +268,12 @@ TEST_F (DesktopFlows, WhileTheLoadFileChooserIsOpenTheEditorTakesNoClicksOrKeys)
     const auto window = startEditor (session, pid);
     ASSERT_TRUE (window.isNotEmpty());
 
-    clickContent (window, loadFile.x, loadFile.y);
-    const auto chooser = waitForWindow ("Load Mapping", chooserTimeoutMs);
+    const auto chooser = clickForChooser (window, loadFile, "Load Mapping");
     ASSERT_TRUE (chooser.isNotEmpty());
 
     // A click on Save File and Escape in the editor's window do nothing while the chooser runs.
     clickContent (window, saveFile.x, saveFile.y);
-    typeInto (window, "Escape");
+    AppSession::pressKey (window, "Escape");
     juce::Thread::sleep (1500);
     EXPECT_TRUE (AppSession::findWindows ("Save Mapping").isEmpty());
     EXPECT_TRUE (session.isRunning (pid));
@@ -272,7 +285,7 @@ TEST_F (DesktopFlows, WhileTheLoadFileChooserIsOpenTheEditorTakesNoClicksOrKeys)
     EXPECT_TRUE (AppSession::findWindows ("Save Mapping").isEmpty());
     EXPECT_TRUE (session.isRunning (pid));
 
-    typeInto (window, "Escape");
+    AppSession::pressKey (window, "Escape");
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
 
@@ -293,7 +306,7 @@ TEST_F (DesktopFlows, ASaveAsMymapWritesMymapDotOmro)
     EXPECT_TRUE (AppSession::waitUntil ([&] { return folder.getChildFile ("mymap.omro").existsAsFile(); }, timeoutMs));
     EXPECT_FALSE (folder.getChildFile ("mymap").exists());
 
-    typeInto (window, "Escape");
+    AppSession::pressKey (window, "Escape");
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
 
@@ -308,7 +321,7 @@ TEST_F (DesktopFlows, EscapeAfterAnEditAsksDiscardQuitsAndAfterASaveItQuitsAtOnc
         ASSERT_TRUE (window.isNotEmpty());
 
         editAControl (window);
-        typeInto (window, "Escape");
+        AppSession::pressKey (window, "Escape");
         const auto box = waitForWindow (question);
         ASSERT_TRUE (box.isNotEmpty()) << "Escape did not ask";
         EXPECT_TRUE (session.isRunning (pid));
@@ -333,7 +346,7 @@ TEST_F (DesktopFlows, EscapeAfterAnEditAsksDiscardQuitsAndAfterASaveItQuitsAtOnc
     saveAs (window, file);
     ASSERT_TRUE (AppSession::waitUntil ([&] { return file.existsAsFile(); }, timeoutMs));
 
-    typeInto (window, "Escape");
+    AppSession::pressKey (window, "Escape");
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
     EXPECT_TRUE (AppSession::findWindows (question).isEmpty());
 }
@@ -353,19 +366,19 @@ TEST_F (DesktopFlows, AnEditResetAndUndoneIsWhatSendDataSends)
 
     // REC 1 of User Defined (MCP) moves from note 0 to note 1; R throws that away, Ctrl+Z brings it back.
     editAControl (window);
-    typeInto (window, "r");
-    typeInto (window, "ctrl+z");
+    AppSession::pressKey (window, "r");
+    AppSession::pressKey (window, "ctrl+z");
 
     clickContent (window, connect.x, connect.y);
     const auto chooser = waitForWindow ("Select your device");
     ASSERT_TRUE (chooser.isNotEmpty());
-    typeInto (chooser, "Return");
+    AppSession::pressKey (chooser, "Return");
     ASSERT_TRUE (waitForWindowToClose ("Select your device"));
 
     clickContent (window, sendData.x, sendData.y);
     const auto box = waitForWindow ("Send Mapping");
     ASSERT_TRUE (box.isNotEmpty());
-    typeInto (box, "Return");
+    AppSession::pressKey (box, "Return");
     ASSERT_TRUE (waitForWindowToClose ("Send Mapping"));
 
     // The edited map, as a file for omro-cli.
@@ -388,6 +401,6 @@ TEST_F (DesktopFlows, AnEditResetAndUndoneIsWhatSendDataSends)
     EXPECT_EQ (sent, expected);
 
     // What was sent counts as kept: Escape quits at once.
-    typeInto (window, "Escape");
+    AppSession::pressKey (window, "Escape");
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
