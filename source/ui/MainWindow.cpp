@@ -70,12 +70,6 @@ bool MainWindow::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    // A key that reaches the window before the panel has taken the focus (right after the window
-    // became active) still goes to the panel; with the focus inside the panel it has been there already.
-    if (auto* content = getContentComponent(); content != nullptr && ! content->hasKeyboardFocus (true))
-        if (content->keyPressed (key))
-            return true;
-
     return juce::DocumentWindow::keyPressed (key);
 }
 
