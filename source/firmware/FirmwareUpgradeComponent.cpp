@@ -2,6 +2,8 @@
 #include "firmware/DeviceSelectComponent.h"
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/FirmwareSelectComponent.h"
+#include "firmware/SystemGuard.h"
+#include "firmware/UpgradeActivity.h"
 #include "firmware/UpgradePorts.h"
 #include "firmware/WizardPrompts.h"
 
@@ -75,23 +77,15 @@ private:
 };
 
 //==============================================================================
-bool wizardRefusesSystem (juce::SystemStats::OperatingSystemType type)
-{
-    return (type & juce::SystemStats::MacOSX) != 0 && type >= juce::SystemStats::MacOSX_10_15;
-}
-
 int launchFirmwareUpgrade (ProductCode code, juce::Component* centreAround, bool showWarning, bool onlineMode,
                            const WizardOptions& options)
 {
     // The upload's pacing rule reads the system version itself (UploadOptions).
     FirmwareUpgradeComponent::setAnyPortMode (false);
 
-    if (wizardRefusesSystem (juce::SystemStats::getOperatingSystemType()))
+    if (upgradeRefusedOnThisSystem())
     {
-        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "WARNING",
-                               "Upgrading firmware on MacOS 10.15 or above may damage your Vexlar device! "
-                               "Please use Windows or lower version MacOS instead.",
-                               centreAround);
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, refusedSystemTitle, refusedSystemText, centreAround);
         return 0;
     }
 
@@ -159,6 +153,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (ProductCode code, bool onlin
     };
 
     setUpLabel (headingLabel, "Upgrade Progress", juce::Justification::centred);
+    statusText = headingLabel.getText();
 
     progressBar.setPercentageDisplay (true);
     progressBar.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (progressColour));
@@ -252,7 +247,14 @@ void FirmwareUpgradeComponent::setUploadProgress (int value, int total)
 
 void FirmwareUpgradeComponent::setStatusText (const juce::String& text)
 {
-    headingLabel.setText (text, juce::dontSendNotification);
+    statusText = text;
+    headingLabel.setText (quitNoticeShown ? text + "  " + quitNoticeText : text, juce::dontSendNotification);
+}
+
+void FirmwareUpgradeComponent::showQuitNotice (bool shouldShow)
+{
+    quitNoticeShown = shouldShow;
+    setStatusText (statusText);
 }
 
 void FirmwareUpgradeComponent::ensureHandler()
@@ -402,7 +404,13 @@ void FirmwareUpgradeComponent::loadClicked()
     if (onlineMode)
     {
         releases = juce::ValueTree ("firmwares");
-        fetchFirmwareList (identifiedProduct, releases);
+
+        {
+            const UpgradeActivity::Scope activity ([this] { showQuitNotice (true); });
+            fetchFirmwareList (identifiedProduct, releases);
+        }
+
+        showQuitNotice (false);
 
         // Whatever went wrong, an empty list leads to the local file chooser.
         if (releases.getNumChildren() > 0)
@@ -425,7 +433,15 @@ void FirmwareUpgradeComponent::downloadFirmware (const juce::URL& url)
     const juce::TemporaryFile temporary;
     firmwareFile = temporary.getFile();
 
-    if (downloadFirmwareImage (url, firmwareFile).failed())
+    auto downloaded = [&]
+    {
+        const UpgradeActivity::Scope activity ([this] { showQuitNotice (true); });
+        return downloadFirmwareImage (url, firmwareFile);
+    }();
+
+    showQuitNotice (false);
+
+    if (downloaded.failed())
     {
         prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Firmware Donwload",
                                "Could not download firmware file", this);
@@ -461,6 +477,10 @@ void FirmwareUpgradeComponent::upgradeClicked()
 {
     const BusyStep busy (*this);
 
+    // A quit asked for meanwhile waits for the end of this step, result box included: cut short, the
+    // upload would leave the device without firmware.
+    const UpgradeActivity::Scope activity ([this] { showQuitNotice (true); });
+
     setStep (3);
     disableConnectAndErase();
     ensureHandler();
@@ -490,6 +510,7 @@ void FirmwareUpgradeComponent::upgradeClicked()
     pause (options.afterRunPause);
     deviceName = {};
     upgradePortName = {};
+    quitNoticeShown = false;
     setStatusText (wizardTitle);
 }
 
