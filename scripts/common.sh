@@ -8,7 +8,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 
 PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source libgtest-dev
           libpng-dev libjpeg-dev
-          xvfb xauth xdotool x11-utils imagemagick python3 openbox wmctrl
+          xvfb xauth xdotool x11-utils imagemagick python3 openbox wmctrl zenity
           desktop-file-utils appstream libxml2-utils man-db shared-mime-info bash-completion)
 
 as_root() {

@@ -24,11 +24,15 @@ public:
     juce::ComboBox& getDeviceBox()                  { return deviceBox; }
     juce::Button& getCancelButton()                 { return cancelButton; }
     juce::Button& getOkButton()                     { return okButton; }
+    juce::Label& getNoDeviceLabel()                 { return noDeviceLabel; }
+
+    static const juce::String noDeviceText;
 
 private:
     juce::ComboBox deviceBox;
     juce::TextButton cancelButton { "Cancel" };
     juce::TextButton okButton { "OK" };
+    juce::Label noDeviceLabel;
     juce::String selectedDeviceName;
     const int cancelPause;
 

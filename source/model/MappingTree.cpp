@@ -47,7 +47,7 @@ void MappingTree::buildControls()
     }
 }
 
-void MappingTree::applyModeDefaults()
+void MappingTree::applyModeDefaults (juce::UndoManager* undoManager)
 {
     const auto mode = getMode();
 
@@ -63,9 +63,9 @@ void MappingTree::applyModeDefaults()
             continue;
 
         const int id = control[ids::id];
-        control.setProperty (ids::type, typeText (tableType (mode, id)), nullptr);
-        control.setProperty (ids::chan, tableChannel (mode, id), nullptr);
-        control.setProperty (ids::value, defaultValue (mode, id), nullptr);
+        control.setProperty (ids::type, typeText (tableType (mode, id)), undoManager);
+        control.setProperty (ids::chan, tableChannel (mode, id), undoManager);
+        control.setProperty (ids::value, defaultValue (mode, id), undoManager);
     }
 }
 

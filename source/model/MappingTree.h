@@ -25,7 +25,8 @@ public:
     explicit MappingTree (const juce::ValueTree& tree);
 
     void buildControls();
-    void applyModeDefaults();
+    // Node changes go onto the given undo history, when there is one.
+    void applyModeDefaults (juce::UndoManager* undoManager = nullptr);
 
     ControlMode getMode() const;
     int getNumControls() const { return numControls; }

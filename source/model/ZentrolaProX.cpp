@@ -95,6 +95,66 @@ namespace
 
         return std::all_of (std::begin (seen), std::end (seen), [] (bool b) { return b; });
     }
+
+    // In User Defined mode a control's type is what the surface sends, so the type the file's text is read
+    // as (the empty and unknown texts as Note) must be one its kind can send: Note, CC or Program for a
+    // button, CC or Pitch for the other kinds.
+    bool typesFitKinds (const juce::ValueTree& tree)
+    {
+        for (const auto& control : tree.getChildWithName (ids::controls))
+        {
+            const auto kind = kindOfControl ((int) control[ids::id]);
+            const auto nibble = typeNibbleForTextIndex (parseTypeText (control[ids::type].toString()));
+
+            if (messageTypeForIndex (kind, messageTypeIndex (kind, nibble)) != nibble)
+                return false;
+        }
+
+        return true;
+    }
+
+    // The working tables of the MCP family, which a change of a map may write besides its nodes.
+    struct McpTables
+    {
+        MessageTable tables[3];
+
+        static McpTables take()
+        {
+            return { { workingTable (mcpMode), workingTable (logicMode), workingTable (userDefinedMode) } };
+        }
+
+        void restore() const
+        {
+            workingTable (mcpMode) = tables[0];
+            workingTable (logicMode) = tables[1];
+            workingTable (userDefinedMode) = tables[2];
+        }
+
+        bool operator== (const McpTables& other) const
+        {
+            for (int t = 0; t < 3; ++t)
+                for (size_t i = 0; i < tables[t].size(); ++i)
+                    if (tables[t][i].type != other.tables[t][i].type || tables[t][i].status != other.tables[t][i].status
+                        || tables[t][i].data != other.tables[t][i].data)
+                        return false;
+
+            return true;
+        }
+    };
+
+    // One step of the tables on an undo history, beside the node changes of the same step.
+    class TablesChange : public juce::UndoableAction
+    {
+    public:
+        TablesChange (const McpTables& beforeChange, const McpTables& afterChange) : before (beforeChange), after (afterChange) {}
+
+        bool perform() override { after.restore(); return true; }
+        bool undo() override    { before.restore(); return true; }
+        int getSizeInUnits() override { return (int) sizeof (McpTables); }
+
+    private:
+        McpTables before, after;
+    };
 }
 
 //==============================================================================
@@ -109,6 +169,7 @@ public:
         setMode (mcpMode);
         productCode = xProductCode;
         mode = mcpMode;
+        markAllUnchanged();
     }
 
     virtual ~Impl() = default;
@@ -139,22 +200,59 @@ public:
             return failure;
 
         const auto loadedMode = loaded.getMode();
+
+        if (loadedMode == userDefinedMode && ! typesFitKinds (loaded.getTree()))
+            return failure;
+
+        // The load is one step of its mode's undo history.
+        auto& undoManager = undoManagers[loadedMode];
+        undoManager.beginNewTransaction();
+        const auto tablesBefore = McpTables::take();
+
         const auto previous = modes.getChildWithProperty (ids::mode, modeKey (loadedMode));
         const auto position = modes.indexOf (previous);
 
         if (position >= 0)
-            modes.removeChild (position, nullptr);
+            modes.removeChild (position, &undoManager);
 
-        modes.addChild (loaded.getTree(), position, nullptr);
+        modes.addChild (loaded.getTree(), position, &undoManager);
         setMode (loadedMode);
 
         if (loadedMode == userDefinedMode)
             rewriteUserDefinedTable (loaded);
 
+        recordTables (undoManager, tablesBefore);
+        undoManager.beginNewTransaction();
+        markUnchanged (loadedMode);
         return juce::Result::ok();
     }
 
-    juce::Result saveMapping (const juce::File& file) const
+    static void recordTables (juce::UndoManager& undoManager, const McpTables& before)
+    {
+        const auto after = McpTables::take();
+
+        if (! (after == before))
+            undoManager.perform (new TablesChange (before, after));
+    }
+
+    juce::ValueTree mapOf (ControlMode m) const
+    {
+        return modes.getChildWithProperty (ids::mode, modeKey (m));
+    }
+
+    void markUnchanged (ControlMode m)
+    {
+        if (juce::isPositiveAndBelow ((int) m, numSupportedModes))
+            keptMaps[m] = mapOf (m).createCopy();
+    }
+
+    void markAllUnchanged()
+    {
+        for (int m = 0; m < numSupportedModes; ++m)
+            markUnchanged ((ControlMode) m);
+    }
+
+    juce::Result saveMapping (const juce::File& file)
     {
         auto xml = currentMap.createXml();
 
@@ -165,6 +263,7 @@ public:
         if (file == juce::File() || file.isDirectory() || ! xml->writeTo (file, juce::XmlElement::TextFormat()))
             return juce::Result::fail ("Failed to write mapping file");
 
+        markUnchanged ((ControlMode) parseModeKey (currentMap[ids::mode].toString()));
         return juce::Result::ok();
     }
 
@@ -188,6 +287,9 @@ public:
     juce::ValueTree modes { ids::modes };
     juce::ValueTree currentMap;
     juce::String deviceName;
+    juce::UndoManager undoManagers[numSupportedModes];
+    // Each mode's map as it was when last loaded, saved or sent.
+    juce::ValueTree keptMaps[numSupportedModes];
 
 private:
     static void rewriteUserDefinedTable (const MappingTree& map)
@@ -274,6 +376,82 @@ juce::Result ZentrolaProX::loadMapping (const juce::File& file)
 juce::Result ZentrolaProX::saveMapping (const juce::File& file)
 {
     return impl->saveMapping (file);
+}
+
+juce::UndoManager& ZentrolaProX::getUndoManager (ControlMode mode)
+{
+    jassert (isSupportedMode (mode));
+    return impl->undoManagers[isSupportedMode (mode) ? mode : mcpMode];
+}
+
+void ZentrolaProX::recordChange (const std::function<void()>& change)
+{
+    auto& undoManager = getUndoManager (getMode());
+    undoManager.beginNewTransaction();
+    const auto tablesBefore = McpTables::take();
+    change();
+    Impl::recordTables (undoManager, tablesBefore);
+    undoManager.beginNewTransaction();
+}
+
+void ZentrolaProX::resetCurrentMap()
+{
+    const auto mode = getMode();
+
+    recordChange ([this, mode]
+    {
+        // A reset of MCP or Logic resets all three MCP-family tables; the User Defined map keeps its values,
+        // so its table keeps them too.
+        const auto userDefinedTable = workingTable (userDefinedMode);
+        MappingTree (impl->currentMap).applyModeDefaults (&getUndoManager (mode));
+
+        if (mode != userDefinedMode)
+            workingTable (userDefinedMode) = userDefinedTable;
+    });
+}
+
+bool ZentrolaProX::undo()
+{
+    const auto mode = getMode();
+
+    if (! getUndoManager (mode).undo())
+        return false;
+
+    // Undoing a load puts the earlier map back in the modes tree.
+    impl->setMode (mode);
+    return true;
+}
+
+bool ZentrolaProX::redo()
+{
+    const auto mode = getMode();
+
+    if (! getUndoManager (mode).redo())
+        return false;
+
+    impl->setMode (mode);
+    return true;
+}
+
+void ZentrolaProX::clearHistory()
+{
+    for (auto& undoManager : impl->undoManagers)
+        undoManager.clearUndoHistory();
+
+    impl->markAllUnchanged();
+}
+
+bool ZentrolaProX::isMapChanged (ControlMode mode)
+{
+    if (! isSupportedMode (mode))
+        return false;
+
+    return ! impl->mapOf (mode).isEquivalentTo (impl->keptMaps[mode]);
+}
+
+void ZentrolaProX::markMapUnchanged (ControlMode mode)
+{
+    impl->markUnchanged (mode);
 }
 
 juce::ValueTree ZentrolaProX::getModes()

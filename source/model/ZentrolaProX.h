@@ -2,6 +2,7 @@
 
 #include "model/MappingTree.h"
 #include <juce_events/juce_events.h>
+#include <functional>
 #include <memory>
 
 namespace omro
@@ -26,6 +27,25 @@ public:
 
     juce::Result loadMapping (const juce::File& file);
     juce::Result saveMapping (const juce::File& file);
+
+    // Each mode keeps its own undo history. A change of a control, a reset and a load are each one step,
+    // together with what they do to the working tables.
+    juce::UndoManager& getUndoManager (ControlMode mode);
+    // Runs a change of the current map as one undoable step; node changes must use the current mode's
+    // undo manager, the working tables are recorded here.
+    void recordChange (const std::function<void()>& change);
+    // Resets the current map to its mode's defaults. The User Defined map and table keep their values
+    // when another mode is reset.
+    void resetCurrentMap();
+    // Undo and redo within the current mode; false when there was nothing to do.
+    bool undo();
+    bool redo();
+    // Forgets every mode's undo history and takes the maps as they are as unchanged (tests).
+    void clearHistory();
+
+    // Whether a mode's map differs from what it was when last loaded, saved or sent.
+    bool isMapChanged (ControlMode mode);
+    void markMapUnchanged (ControlMode mode);
 
     // Sends the current map into the surface; lives with the device link (device/MappingTransfer.cpp).
     juce::Result sendMapping();

@@ -32,7 +32,29 @@ namespace
     }
 
     const juce::String mappingFileWildcard ("*.omro");
+    const juce::String mappingFileExtension (".omro");
+
+    constexpr juce::uint32 focusMarkColour = 0xff1e90ff;
+
+    bool isUndoKey (const juce::KeyPress& key)
+    {
+        const auto mods = key.getModifiers();
+        return mods.isCommandDown() && ! mods.isShiftDown() && isLetterKey (key, 'Z');
+    }
+
+    juce::Rectangle<float> hoverBoxFor (juce::Point<float> pointer, float width)
+    {
+        return { pointer.x, pointer.y - 10.0f, width, 20.0f };
+    }
+
+    bool isRedoKey (const juce::KeyPress& key)
+    {
+        const auto mods = key.getModifiers();
+        return mods.isCommandDown() && ((mods.isShiftDown() && isLetterKey (key, 'Z')) || (! mods.isShiftDown() && isLetterKey (key, 'Y')));
+    }
 }
+
+const juce::String ContentComponent::notEditableTip ("Only User Defined (MCP) mode can be edited.");
 
 ContentComponent::ContentComponent()
     : prompts (std::make_unique<NativeUserPrompts>())
@@ -88,9 +110,16 @@ ContentComponent::ContentComponent()
 
     model().setProductCode (isXS ? xsProductCode : xProductCode);
     setSize (1010, 670);
+
+    // The panel takes the keys (I, R, undo) as soon as its window is active, without a click first.
+    setWantsKeyboardFocus (true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
-ContentComponent::~ContentComponent() = default;
+ContentComponent::~ContentComponent()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
 
 void ContentComponent::setUserPrompts (std::unique_ptr<UserPrompts> newPrompts)
 {
@@ -129,12 +158,55 @@ void ContentComponent::paint (juce::Graphics& g)
         return;
     }
 
-    const juce::Rectangle<float> box (lastMousePosition.x, lastMousePosition.y - 10.0f, hoverWidth, 20.0f);
+    const auto box = hoverBoxFor (lastMousePosition, hoverWidth);
     g.setColour (juce::Colour (0xdfffffff));
     g.fillRoundedRectangle (box, 5.0f);
     g.setColour (juce::Colours::black);
     g.drawText (hoverText, juce::Rectangle<int> ((int) box.getX(), (int) box.getY(), (int) box.getWidth(), (int) box.getHeight()),
                 juce::Justification::centred, true);
+}
+
+void ContentComponent::paintOverChildren (juce::Graphics& g)
+{
+    const auto area = getFocusMarkArea();
+
+    if (area.isEmpty())
+        return;
+
+    g.setColour (juce::Colour (focusMarkColour));
+    g.drawRoundedRectangle (area.toFloat().reduced (1.0f), 3.0f, 2.0f);
+}
+
+juce::Rectangle<int> ContentComponent::getFocusMarkArea() const
+{
+    auto* focused = focusedChild.getComponent();
+
+    if (focused == nullptr || focused == this || ! isParentOf (focused))
+        return {};
+
+    for (auto* c = focused; c != this; c = c->getParentComponent())
+        if (! c->isVisible())
+            return {};
+
+    return getLocalArea (focused, focused->getLocalBounds()).expanded (3);
+}
+
+void ContentComponent::globalFocusChanged (juce::Component* focused)
+{
+    // Only the old and the new mark are drawn again.
+    repaint (getFocusMarkArea());
+    focusedChild = focused;
+    repaint (getFocusMarkArea());
+}
+
+juce::Rectangle<int> ContentComponent::getHoverBoxArea() const
+{
+    const auto width = logoHovered ? 51.8f : productHovered ? 185.0f : 0.0f;
+
+    if (width <= 0.0f)
+        return {};
+
+    return hoverBoxFor (lastMousePosition, width).getSmallestIntegerContainer().expanded (1);
 }
 
 void ContentComponent::drawImages (juce::Graphics& g)
@@ -204,17 +276,26 @@ void ContentComponent::layoutCommandButtons()
 //==============================================================================
 void ContentComponent::mouseMove (const juce::MouseEvent& e)
 {
+    // Only the hover box's old and new place are drawn again; elsewhere a move changes nothing.
+    const auto before = getHoverBoxArea();
     lastMousePosition = e.position;
     logoHovered = getLogoArea().contains (e.getPosition());
     productHovered = getProductImageArea().contains (e.getPosition());
-    repaint();
+    const auto after = getHoverBoxArea();
+
+    if (before != after)
+    {
+        repaint (before);
+        repaint (after);
+    }
 }
 
 void ContentComponent::mouseExit (const juce::MouseEvent&)
 {
+    const auto before = getHoverBoxArea();
     logoHovered = false;
     productHovered = false;
-    repaint();
+    repaint (before);
 }
 
 void ContentComponent::mouseDown (const juce::MouseEvent& e)
@@ -238,9 +319,19 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key)
     {
         prompts->showInformation ("System Infomation:", buildSystemReport());
     }
-    else if (isLetterKey (key, 'R'))
+    else if (isUndoKey (key))
     {
-        MappingTree (model().getCurrentMap()).applyModeDefaults();
+        undo();
+        return true;
+    }
+    else if (isRedoKey (key))
+    {
+        redo();
+        return true;
+    }
+    else if (isLetterKey (key, 'R') && ! key.getModifiers().isCommandDown())
+    {
+        model().resetCurrentMap();
         refresh();
     }
 
@@ -248,8 +339,37 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key)
 }
 
 //==============================================================================
+void ContentComponent::undo()
+{
+    if (model().undo())
+        refresh();
+}
+
+void ContentComponent::redo()
+{
+    if (model().redo())
+        refresh();
+}
+
 void ContentComponent::setXSModel (bool xs)
 {
+    // The XS has no control section: a control of it cannot stay selected and editable.
+    if (xs)
+    {
+        if (auto* selected = getSelectedControl(); selected != nullptr && controlSection.isParentOf (selected))
+        {
+            deselectAllControls();
+
+            for (auto* box : { &messageBox, &msgTypeBox, &channelBox })
+            {
+                box->clear (juce::dontSendNotification);
+                box->getValues().clear();
+                box->setEnabled (false);
+                box->setTooltip ({});
+            }
+        }
+    }
+
     isXS = xs;
     controlSection.setVisible (! xs);
     model().setProductCode (xs ? xsProductCode : xProductCode);
@@ -349,6 +469,8 @@ void ContentComponent::fillSelector (MapComboBox& box, MappableButton& button)
 
     box.clear (juce::dontSendNotification);
     box.getValues().clear();
+    box.setTooltip (editable ? juce::String() : mode == userDefinedMode ? juce::String ("This control's message is fixed.")
+                                                                       : notEditableTip);
 
     if (&box == &channelBox)
     {
@@ -441,11 +563,18 @@ void ContentComponent::connectToDevice()
 void ContentComponent::sendData()
 {
     const auto result = model().sendMapping();
+
+    if (result.wasOk())
+        model().markMapUnchanged (model().getMode());
+
     prompts->showWarning ("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String ("Done!"));
 }
 
 void ContentComponent::loadFile()
 {
+    if (! askToSaveChanges (model().getMode()))
+        return;
+
     const auto file = prompts->chooseFileToOpen ("Load Mapping", mappingFileWildcard);
 
     if (file != juce::File())
@@ -463,17 +592,57 @@ void ContentComponent::loadMappingFile (const juce::File& file)
     refresh();
 }
 
-void ContentComponent::saveFile()
+bool ContentComponent::saveFile()
 {
-    const auto file = prompts->chooseFileToSave ("Save Mapping", mappingFileWildcard);
+    auto file = prompts->chooseFileToSave ("Save Mapping", mappingFileWildcard);
 
     if (file == juce::File())
-        return;
+        return false;
+
+    // Load File looks for the extension, so a name typed without one gets it.
+    if (file.getFileExtension().isEmpty())
+        file = file.withFileExtension (mappingFileExtension);
 
     const auto result = model().saveMapping (file);
 
     if (result.failed())
         prompts->showWarning ("Save Mapping", result.getErrorMessage());
+
+    return result.wasOk();
+}
+
+bool ContentComponent::askToSaveChanges()
+{
+    for (int mode = 0; mode < numSupportedModes; ++mode)
+        if (! askToSaveChanges ((ControlMode) mode))
+            return false;
+
+    return true;
+}
+
+bool ContentComponent::askToSaveChanges (ControlMode mode)
+{
+    if (! model().isMapChanged (mode))
+        return true;
+
+    const auto choice = prompts->askToSave ("Unsaved Mapping", "The " + modeDisplayName (mode)
+                                            + " mapping has changed since it was last loaded, saved or sent. Save it?");
+
+    if (choice == UserPrompts::SaveChoice::discard)
+        return true;
+
+    if (choice == UserPrompts::SaveChoice::cancel)
+        return false;
+
+    // Save File saves the current map, so the changed one is shown first.
+    if (model().getMode() != mode)
+    {
+        model().setMode (mode);
+        controlModeBox.setSelectedItemIndex (mode, juce::dontSendNotification);
+        refresh();
+    }
+
+    return saveFile();
 }
 
 void ContentComponent::startFirmwareUpgrade()

@@ -6,6 +6,7 @@
 #include "ui/MapComboBox.h"
 #include "ui/MixerSection.h"
 #include "ui/UserPrompts.h"
+#include "model/ControlModes.h"
 
 namespace omro
 {
@@ -14,7 +15,8 @@ namespace omro
 // The one place that drives the model.
 class ContentComponent : public juce::Component,
                          public juce::Button::Listener,
-                         public juce::ComboBox::Listener
+                         public juce::ComboBox::Listener,
+                         public juce::FocusChangeListener
 {
 public:
     static constexpr int xProductCode = 94;
@@ -24,6 +26,7 @@ public:
     ~ContentComponent() override;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -49,6 +52,22 @@ public:
     // What Load File does once a file is chosen: load it, show a failure, show the file's mode.
     void loadMappingFile (const juce::File& file);
 
+    // Offers to save every mode's map that changed since it was last loaded, saved or sent; false when
+    // the user cancels (or a save does not happen), so that whatever was about to end it does not.
+    bool askToSaveChanges();
+    // The same for one mode's map.
+    bool askToSaveChanges (ControlMode mode);
+    void undo();
+    void redo();
+    // The text the greyed message editor shows as its tooltip.
+    static const juce::String notEditableTip;
+
+    // Marks the panel's control that has the keyboard focus.
+    void globalFocusChanged (juce::Component* focused) override;
+    juce::Rectangle<int> getFocusMarkArea() const;
+    // Where the hover box over the logo or the picture is drawn; empty while there is none.
+    juce::Rectangle<int> getHoverBoxArea() const;
+
     // Replaces the dialogs and message boxes (tests).
     void setUserPrompts (std::unique_ptr<UserPrompts> newPrompts);
 
@@ -65,7 +84,7 @@ private:
     void connectToDevice();
     void sendData();
     void loadFile();
-    void saveFile();
+    bool saveFile();
 
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     juce::Point<float> lastMousePosition;
@@ -89,6 +108,7 @@ private:
     ControlSection controlSection;
     bool isXS = false;
     bool logoHovered = false;
+    juce::Component::SafePointer<juce::Component> focusedChild;
     std::unique_ptr<UserPrompts> prompts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)

@@ -24,6 +24,8 @@ juce::StringArray getSurfaceOutputNames()
     return matching;
 }
 
+const juce::String DeviceSelectComponent::noDeviceText ("No ZentrolaPro X or XS found. Connect the surface by USB; it appears here.");
+
 DeviceSelectComponent::DeviceSelectComponent()
 {
     setName ("DeviceSelectComponent");
@@ -34,6 +36,11 @@ DeviceSelectComponent::DeviceSelectComponent()
     cancelButton.setButtonText ("Cancel");
     addAndMakeVisible (deviceBox);
 
+    addChildComponent (noDeviceLabel);
+    noDeviceLabel.setText (noDeviceText, juce::dontSendNotification);
+    noDeviceLabel.setJustificationType (juce::Justification::centred);
+    noDeviceLabel.setColour (juce::Label::textColourId, juce::Colours::black);
+
     deviceBox.addItemList (getSurfaceOutputNames(), 1);
     deviceBox.setSelectedItemIndex (0, juce::dontSendNotification);
     selectedDeviceName = deviceBox.getText();
@@ -42,14 +49,65 @@ DeviceSelectComponent::DeviceSelectComponent()
     cancelButton.addListener (this);
     deviceBox.addListener (this);
 
+    // Return presses Connect wherever the dialog's focus is.
+    connectButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+
+    updateDeviceList();
     setSize (300, 200);
+
+    // JUCE has no notice of ports that come and go, so the list is read again about once a second.
+    startTimer (1000);
 }
 
 DeviceSelectComponent::~DeviceSelectComponent() = default;
 
+bool DeviceSelectComponent::DeviceBox::keyPressed (const juce::KeyPress& key)
+{
+    return key != juce::KeyPress (juce::KeyPress::returnKey) && juce::ComboBox::keyPressed (key);
+}
+
+void DeviceSelectComponent::updateDeviceList()
+{
+    const auto names = getSurfaceOutputNames();
+    juce::StringArray shown;
+
+    for (int i = 0; i < deviceBox.getNumItems(); ++i)
+        shown.add (deviceBox.getItemText (i));
+
+    if (names != shown)
+    {
+        const auto selected = deviceBox.getText();
+        deviceBox.clear (juce::dontSendNotification);
+        deviceBox.addItemList (names, 1);
+        const auto index = names.indexOf (selected);
+        deviceBox.setSelectedItemIndex (index >= 0 ? index : 0, juce::dontSendNotification);
+        selectedDeviceName = deviceBox.getText();
+    }
+
+    const auto none = names.isEmpty();
+    noDeviceLabel.setVisible (none);
+    deviceBox.setVisible (! none);
+    connectButton.setEnabled (! none);
+}
+
+void DeviceSelectComponent::timerCallback()
+{
+    updateDeviceList();
+}
+
+bool DeviceSelectComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress (juce::KeyPress::returnKey) || ! connectButton.isEnabled())
+        return false;
+
+    connectButton.triggerClick();
+    return true;
+}
+
 void DeviceSelectComponent::resized()
 {
     deviceBox.setBounds (8, getHeight() / 2 - 24, getWidth() - 16, 24);
+    noDeviceLabel.setBounds (8, getHeight() / 2 - 48, getWidth() - 16, 72);
 
     auto strip = getLocalBounds().removeFromBottom (30).translated (-10, -10);
     cancelButton.setBounds (strip.removeFromRight (100));

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "ui/ContentComponent.h"
+#include "ui/ScreenFit.h"
 
 namespace omro
 {
@@ -13,7 +14,42 @@ MainWindow::MainWindow (const juce::String& title)
     setContentOwned (new ContentComponent(), true);
     setResizable (false, false);
     centreWithSize (getWidth(), getHeight());
+
+    // On a small screen or at a large desktop scale the whole window is scaled down so that every
+    // control stays reachable.
+    const auto fit = ScreenFit::compute ({ getWidth(), getHeight() }, ScreenFit::assumedFrame(), ScreenFit::userAreaFor (*this));
+
+    if (fit.scale < 1.0f)
+    {
+        fitScale = fit.scale;
+        ScreenFit::place (*this, fit);
+    }
+
     setVisible (true);
+
+    if (auto* content = getContentComponent())
+        content->grabKeyboardFocus();
+}
+
+float MainWindow::getDesktopScaleFactor() const
+{
+    return fitScale * juce::Desktop::getInstance().getGlobalScaleFactor();
+}
+
+void MainWindow::focusGained (FocusChangeType)
+{
+    // The window passes the keyboard focus on to the panel, whose keys work from the first moment.
+    if (auto* content = getContentComponent())
+        if (content->isShowing())
+            content->grabKeyboardFocus();
+}
+
+bool MainWindow::askToSaveChanges()
+{
+    if (auto* content = dynamic_cast<ContentComponent*> (getContentComponent()))
+        return content->askToSaveChanges();
+
+    return true;
 }
 
 MainWindow::~MainWindow()

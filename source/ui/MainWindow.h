@@ -15,6 +15,12 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override;
     void closeButtonPressed() override;
+    void focusGained (FocusChangeType cause) override;
+    float getDesktopScaleFactor() const override;
+
+    // Offers to save changed maps before the window goes; false when the user cancels.
+    bool askToSaveChanges();
+    float getFitScale() const { return fitScale; }
 
     // Forwarded to the main panel's Load File.
     void loadMappingFile (const juce::File& file);
@@ -23,6 +29,8 @@ private:
     MenuBar menuBar;
     // Stays empty; the menu is not attached on this platform, so the window shows no menu bar.
     juce::PopupMenu extraAppleMenuItems;
+    // Below 1 when the window at its natural size would not fit the screen.
+    float fitScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE (MainWindow)
 };

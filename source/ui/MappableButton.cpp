@@ -15,6 +15,24 @@ namespace
     }
 
     const juce::String nilText ("(nil)");
+
+    // Runs an edit as one undoable step of the current mode.
+    void recordEdit (const std::function<void (int mode)>& edit)
+    {
+        if (auto* model = ZentrolaProX::getInstance())
+            model->recordChange ([&] { edit (model->getMode()); });
+        else
+            edit (mcpMode);
+    }
+
+    juce::UndoManager* currentUndoManager()
+    {
+        if (auto* model = ZentrolaProX::getInstance())
+            if (isSupportedMode (model->getMode()))
+                return &model->getUndoManager (model->getMode());
+
+        return nullptr;
+    }
 }
 
 MappableButton::MappableButton (const juce::String& componentName)
@@ -27,10 +45,12 @@ MappableButton::MappableButton (const juce::String& componentName)
 
 void MappableButton::attachToControl (juce::ValueTree control)
 {
+    // The node belongs to the current map, so its changes go onto the current mode's undo history.
+    auto* undoManager = currentUndoManager();
     controlNumber = control.getProperty (ids::id, -1);
-    typeValue.referTo (control.getPropertyAsValue (ids::type, nullptr));
-    chanValue.referTo (control.getPropertyAsValue (ids::chan, nullptr));
-    dataValue.referTo (control.getPropertyAsValue (ids::value, nullptr));
+    typeValue.referTo (control.getPropertyAsValue (ids::type, undoManager));
+    chanValue.referTo (control.getPropertyAsValue (ids::chan, undoManager));
+    dataValue.referTo (control.getPropertyAsValue (ids::value, undoManager));
     refreshLabel();
 }
 
@@ -39,12 +59,14 @@ void MappableButton::setChannel (int channel)
     if (! isBound())
         return;
 
-    const auto mode = currentMode();
+    recordEdit ([&] (int mode)
+    {
+        if (! isHuiMode (mode))
+            setTableChannel (mode, controlNumber, channel);
 
-    if (! isHuiMode (mode))
-        setTableChannel (mode, controlNumber, channel);
+        chanValue = channel;
+    });
 
-    chanValue = channel;
     refreshLabel();
 }
 
@@ -53,12 +75,14 @@ void MappableButton::setType (int typeNibble)
     if (! isBound())
         return;
 
-    const auto mode = currentMode();
+    recordEdit ([&] (int mode)
+    {
+        if (! isHuiMode (mode))
+            setTableType (mode, controlNumber, typeNibble);
 
-    if (! isHuiMode (mode))
-        setTableType (mode, controlNumber, typeNibble);
+        typeValue = typeText (typeNibble);
+    });
 
-    typeValue = typeText (typeNibble);
     refreshLabel();
 }
 
@@ -67,8 +91,12 @@ void MappableButton::setValue (int value)
     if (! isBound())
         return;
 
-    setTableData (currentMode(), controlNumber, value);
-    dataValue = value;
+    recordEdit ([&] (int mode)
+    {
+        setTableData (mode, controlNumber, value);
+        dataValue = value;
+    });
+
     refreshLabel();
 }
 
@@ -113,6 +141,43 @@ void MappableButton::refreshLabel()
         displayLabel->setText (text, juce::dontSendNotification);
     else
         setButtonText (text);
+}
+
+void MappableButton::setDisplayLabel (juce::Label* label)
+{
+    displayLabel = label;
+
+    if (displayLabel != nullptr)
+        displayLabel->setMinimumHorizontalScale (minimumCaptionScale);
+}
+
+juce::GlyphArrangement MappableButton::layoutCaption()
+{
+    // The framework's placement of a text button's text, with a caption squeezed further before it is cut.
+    const auto font = getLookAndFeel().getTextButtonFont (*this, getHeight());
+    const auto yIndent = juce::jmin (4, proportionOfHeight (0.3f));
+    const auto cornerSize = juce::jmin (getHeight(), getWidth()) / 2;
+    const auto fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+    const auto leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (isConnectedOnLeft() ? 4 : 2));
+    const auto rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (isConnectedOnRight() ? 4 : 2));
+    const auto textWidth = getWidth() - leftIndent - rightIndent;
+
+    juce::GlyphArrangement glyphs;
+
+    if (textWidth > 0)
+        glyphs.addFittedText (font, getButtonText(), (float) leftIndent, (float) yIndent, (float) textWidth,
+                              (float) (getHeight() - yIndent * 2), juce::Justification::centred, 2, minimumCaptionScale);
+
+    return glyphs;
+}
+
+void MappableButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    getLookAndFeel().drawButtonBackground (g, *this, findColour (getToggleState() ? buttonOnColourId : buttonColourId),
+                                           shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+
+    g.setColour (findColour (getToggleState() ? textColourOnId : textColourOffId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+    layoutCaption().draw (g);
 }
 
 void MappableButton::mouseEnter (const juce::MouseEvent&)

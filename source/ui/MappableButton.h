@@ -17,7 +17,7 @@ public:
     virtual juce::String getLabelText();
 
     // When set, the text goes to this label instead of the button's face. Not owned.
-    void setDisplayLabel (juce::Label* label) { displayLabel = label; }
+    void setDisplayLabel (juce::Label* label);
     void setKind (ControlKind newKind) { kind = newKind; }
     ControlKind getKind() const { return kind; }
     int getControlNumber() const { return controlNumber; }
@@ -35,6 +35,11 @@ public:
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    // The caption as it is drawn on the face: squeezed to as little as half its width before it is cut.
+    juce::GlyphArrangement layoutCaption();
+    static constexpr float minimumCaptionScale = 0.5f;
 
 private:
     juce::Label* displayLabel = nullptr;

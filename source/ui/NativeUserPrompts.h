@@ -15,6 +15,7 @@ public:
     juce::File chooseFileToSave (const juce::String& title, const juce::String& wildcard) override;
     void showWarning (const juce::String& title, const juce::String& message) override;
     void showInformation (const juce::String& title, const juce::String& message) override;
+    SaveChoice askToSave (const juce::String& title, const juce::String& message) override;
 };
 
 } // namespace omro

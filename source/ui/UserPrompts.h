@@ -29,6 +29,11 @@ public:
 
     // An information box with a single OK button; returns when it is closed.
     virtual void showInformation (const juce::String& title, const juce::String& message) = 0;
+
+    enum class SaveChoice { save, discard, cancel };
+
+    // Asks whether to save changed work before it is replaced or left: Save, Discard or Cancel.
+    virtual SaveChoice askToSave (const juce::String& title, const juce::String& message) = 0;
 };
 
 } // namespace omro

@@ -131,6 +131,19 @@ void ZentrolaProXApplication::systemRequestedQuit()
     if (vexlar::UpgradeActivity::holdWhileRunning ([this] { systemRequestedQuit(); }))
         return;
 
+    // Escape, the close button and the window manager all ask about changed maps; while the question is
+    // open a second request is not asked again.
+    if (askingToSave)
+        return;
+
+    if (mainWindow != nullptr)
+    {
+        const juce::ScopedValueSetter<bool> asking (askingToSave, true);
+
+        if (! mainWindow->askToSaveChanges())
+            return;
+    }
+
     quit();
 }
 

@@ -43,6 +43,7 @@ private:
     std::unique_ptr<EditorEnvironment> environment;   // outlives the window and the model, which open ports
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<MappingTree> defaultMap; // destroyed before the window pointer, as declared after it
+    bool askingToSave = false;
 
     JUCE_DECLARE_NON_COPYABLE (ZentrolaProXApplication)
 };

@@ -30,6 +30,7 @@ namespace
             model->setMode (mcpMode);
             model->setProductCode (94);
             model->setDeviceName ({});
+            model->clearHistory();
         }
 
         // What a load or a failed save must leave alone: the mode, all four maps and the working tables.
@@ -573,4 +574,179 @@ TEST (ModelSettings, AFailedWriteIsReportedOnStandardError)
     EXPECT_EQ (child.getExitCode(), 0u) << output;
     EXPECT_TRUE (output.contains ("Could not write the settings file " + settingsFolder.getChildFile ("ZentrolaProX.conf").getFullPathName()))
         << output;
+}
+
+TEST_F (Model, UserDefinedFilesMustSendTypesTheirControlsCanSend)
+{
+    struct Case { int id; const char* type; bool taken; };
+    const Case cases[] =
+    {
+        { 1, "pitch", false },  // a button cannot send pitch bend
+        { 95, "note", false },  // nor a knob a note,
+        { 95, "", false },      // a program change
+        { 104, "foo", false },  // or what an unknown text reads as (Note)
+        { 1, "cc", true },
+        { 1, "", true },
+        { 95, "pitch", true },
+        { 104, "cc", true },
+        { 112, "cc", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " " + c.type);
+        MappingTree userMap (userDefinedMode);
+        userMap.findControl (c.id).setProperty (ids::type, c.type, nullptr);
+        userMap.findControl (3).setProperty (ids::chan, 7, nullptr);
+        const auto file = files.file ("types.omro");
+        ASSERT_TRUE (userMap.createXml()->writeTo (file));
+        const auto before = modelState();
+
+        const auto result = model->loadMapping (file);
+
+        EXPECT_EQ (result.wasOk(), c.taken);
+
+        if (! c.taken)
+        {
+            EXPECT_EQ (result.getErrorMessage(), "Could not load mapping data");
+            EXPECT_EQ (modelState(), before);
+        }
+
+        TearDown();
+    }
+
+    // The same text in a mode whose types are not sent is left as it comes.
+    MappingTree logicMap (logicMode);
+    logicMap.findControl (1).setProperty (ids::type, "pitch", nullptr);
+    const auto file = files.file ("logic.omro");
+    ASSERT_TRUE (logicMap.createXml()->writeTo (file));
+    EXPECT_TRUE (model->loadMapping (file).wasOk());
+}
+
+namespace
+{
+    // An edit as the editor makes it: the node through the mode's undo history, the table beside it.
+    void editControl (ZentrolaProX& model, int id, int typeNibble, int channel, int value)
+    {
+        model.recordChange ([&]
+        {
+            const auto mode = model.getMode();
+            auto* undoManager = &model.getUndoManager (mode);
+            auto node = MappingTree (model.getCurrentMap()).findControl (id);
+            setTableType (mode, id, typeNibble);
+            setTableChannel (mode, id, channel);
+            setTableData (mode, id, value);
+            node.setProperty (ids::type, typeText (typeNibble), undoManager);
+            node.setProperty (ids::chan, channel, undoManager);
+            node.setProperty (ids::value, value, undoManager);
+        });
+    }
+
+    juce::String currentMapAndTables (ZentrolaProX& model)
+    {
+        return xmlText (model.getCurrentMap()) + "|" + workingTableBytes();
+    }
+}
+
+TEST_F (Model, UndoAndRedoStepThroughEditsResetsAndLoadsOfTheCurrentMode)
+{
+    model->setMode (userDefinedMode);
+    const auto start = currentMapAndTables (*model);
+
+    editControl (*model, 1, MessageType::program, 5, 9);
+    const auto edited = currentMapAndTables (*model);
+    ASSERT_NE (edited, start);
+
+    model->resetCurrentMap();
+    const auto reset = currentMapAndTables (*model);
+    EXPECT_EQ (reset, start);
+
+    // A file with its own values for control 2; its load is one step as well.
+    MappingTree fileMap (userDefinedMode);
+    fileMap.findControl (2).setProperty (ids::type, "cc", nullptr);
+    fileMap.findControl (2).setProperty (ids::chan, 16, nullptr);
+    const auto file = files.file ("user.omro");
+    ASSERT_TRUE (fileMap.createXml()->writeTo (file));
+    ASSERT_TRUE (model->loadMapping (file).wasOk());
+    const auto loaded = currentMapAndTables (*model);
+    ASSERT_EQ (tableChannel (userDefinedMode, 2), 16);
+
+    // Another mode's history is its own.
+    model->setMode (mcpMode);
+    EXPECT_FALSE (model->undo());
+    model->setMode (userDefinedMode);
+
+    const juce::String backwards[] { reset, edited, start };
+
+    for (const auto& expected : backwards)
+    {
+        ASSERT_TRUE (model->undo());
+        EXPECT_EQ (currentMapAndTables (*model), expected);
+    }
+
+    EXPECT_FALSE (model->undo());
+    // Program, which the map writes as an empty text, comes back exactly.
+    ASSERT_TRUE (model->redo());
+    EXPECT_EQ (tableType (userDefinedMode, 1), MessageType::program);
+
+    for (const auto& expected : { reset, loaded })
+    {
+        ASSERT_TRUE (model->redo());
+        EXPECT_EQ (currentMapAndTables (*model), expected);
+    }
+
+    EXPECT_FALSE (model->redo());
+    // The current map is the one in the modes tree, whichever way the load went.
+    EXPECT_TRUE (model->getCurrentMap() == model->getModes().getChild (userDefinedMode));
+}
+
+TEST_F (Model, AResetOfAnotherModeLeavesTheUserDefinedMessagesAsTheMapHasThem)
+{
+    model->setMode (userDefinedMode);
+    editControl (*model, 1, MessageType::cc, 5, 7);
+
+    for (auto mode : { mcpMode, logicMode, huiMode })
+    {
+        SCOPED_TRACE (mode);
+        model->setMode (mode);
+        model->resetCurrentMap();
+
+        const auto node = MappingTree (model->getModes().getChild (userDefinedMode)).findControl (1);
+        EXPECT_EQ (node[ids::type].toString(), "cc");
+        EXPECT_EQ ((int) node[ids::chan], 5);
+        EXPECT_EQ (tableType (userDefinedMode, 1), MessageType::cc);
+        EXPECT_EQ (tableChannel (userDefinedMode, 1), 5);
+        EXPECT_EQ (tableData (userDefinedMode, 1), 7);
+    }
+
+    // The reset mode's own table is the factory one.
+    EXPECT_EQ (tableChannel (logicMode, 112), 9);
+}
+
+TEST_F (Model, AMapCountsAsChangedUntilItIsSavedLoadedOrMarked)
+{
+    for (int mode = 0; mode < numSupportedModes; ++mode)
+        EXPECT_FALSE (model->isMapChanged ((ControlMode) mode)) << mode;
+
+    model->setMode (userDefinedMode);
+    editControl (*model, 1, MessageType::cc, 5, 7);
+    EXPECT_TRUE (model->isMapChanged (userDefinedMode));
+    EXPECT_FALSE (model->isMapChanged (mcpMode));
+
+    // Back to where it was: nothing to save.
+    ASSERT_TRUE (model->undo());
+    EXPECT_FALSE (model->isMapChanged (userDefinedMode));
+
+    ASSERT_TRUE (model->redo());
+    const auto file = saveCurrent ("user.omro");
+    EXPECT_FALSE (model->isMapChanged (userDefinedMode));
+
+    model->resetCurrentMap();
+    EXPECT_TRUE (model->isMapChanged (userDefinedMode));
+    model->markMapUnchanged (userDefinedMode);           // as after a send
+    EXPECT_FALSE (model->isMapChanged (userDefinedMode));
+
+    editControl (*model, 2, MessageType::cc, 5, 7);
+    ASSERT_TRUE (model->loadMapping (file).wasOk());
+    EXPECT_FALSE (model->isMapChanged (userDefinedMode));
 }

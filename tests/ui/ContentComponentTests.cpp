@@ -557,4 +557,356 @@ TEST_F (ContentComponentTest, ConnectRemembersTheChosenPortAndSendDataDeliversTh
     EXPECT_EQ (transfer.control (2).value, 1);
 }
 
+namespace
+{
+    // A key as the window system delivers it: to the focused component, then to its parents until one
+    // uses it. True when one did (the main window never sees it then).
+    bool deliverKey (juce::Component& focused, const juce::KeyPress& key)
+    {
+        for (auto* target = &focused; target != nullptr; target = target->getParentComponent())
+            if (target->keyPressed (key))
+                return true;
+
+        return false;
+    }
+
+    const auto ctrl = juce::ModifierKeys::commandModifier;
+    const auto shift = juce::ModifierKeys::shiftModifier;
+}
+
+TEST_F (ContentComponentTest, TheKeysWorkWhereverThePanelsFocusIs)
+{
+    auto& content = panel.content;
+    EXPECT_TRUE (content.getWantsKeyboardFocus());
+
+    struct Holder { const char* name; std::function<juce::Component&()> get; };
+    const Holder holders[] {
+        { "panel", [&]() -> juce::Component& { return content; } },
+        { "mode selector", [&]() -> juce::Component& { return content.getControlModeBox(); } },
+        { "message selector", [&]() -> juce::Component& { return content.getMessageBox(); } },
+        { "mappable button", [&]() -> juce::Component& { return control (1); } },
+        { "command button", [&]() -> juce::Component& { return command ("Connect"); } },
+    };
+
+    for (const auto& holder : holders)
+    {
+        SCOPED_TRACE (holder.name);
+        selectMode (mcpMode);
+        selectMode (userDefinedMode);
+        click (control (1));
+        control (1).setValue (9);
+        auto& focused = holder.get();
+        auto value = [] { return (int) currentMap().findControl (1)[ids::value]; };
+
+        const auto infos = panel.prompts->informations.size();
+        EXPECT_FALSE (deliverKey (focused, juce::KeyPress ('i')));
+        EXPECT_EQ (panel.prompts->informations.size(), infos + 1);
+
+        EXPECT_FALSE (deliverKey (focused, juce::KeyPress ('r')));
+        EXPECT_EQ (value(), 0);
+
+        EXPECT_TRUE (deliverKey (focused, juce::KeyPress ('z', ctrl, 0)));
+        EXPECT_EQ (value(), 9);
+        EXPECT_EQ (control (1).getButtonText(), noteName (9));
+        EXPECT_EQ (content.getMessageBox().getSelectedItemIndex(), 9);
+
+        EXPECT_TRUE (deliverKey (focused, juce::KeyPress ('z', ctrl | shift, 0)));
+        EXPECT_EQ (value(), 0);
+        EXPECT_TRUE (deliverKey (focused, juce::KeyPress ('z', ctrl, 0)));
+        EXPECT_TRUE (deliverKey (focused, juce::KeyPress ('y', ctrl, 0)));
+        EXPECT_EQ (value(), 0);
+
+        // Escape goes on to the window, which decides about quitting.
+        EXPECT_FALSE (deliverKey (focused, juce::KeyPress (juce::KeyPress::escapeKey)));
+        TearDown();
+    }
+}
+
+TEST_F (ContentComponentTest, UndoAndRedoFollowEditsResetsAndLoadsOfTheModeShown)
+{
+    auto& content = panel.content;
+    auto& prompts = *panel.prompts;
+    // Written first: building a map resets the working tables.
+    const auto file = temporaryFolder().getChildFile ("factory.omro");
+    ASSERT_TRUE (MappingTree (userDefinedMode).createXml()->writeTo (file));
+
+    selectMode (userDefinedMode);
+    click (control (1));
+    content.getMsgTypeBox().setSelectedId (2, juce::sendNotificationSync);
+    content.getChannelBox().setSelectedId (5, juce::sendNotificationSync);
+    content.getMessageBox().setSelectedItemIndex (7, juce::sendNotificationSync);
+    ASSERT_EQ (control (1).getButtonText(), "CC7");
+
+    content.keyPressed (juce::KeyPress ('r'));
+    ASSERT_EQ (control (1).getButtonText(), " C(-1)");
+
+    content.undo();
+    EXPECT_EQ (control (1).getButtonText(), "CC7");
+    EXPECT_EQ (content.getChannelBox().getSelectedId(), 5);
+    EXPECT_EQ (tableChannel (userDefinedMode, 1), 5);
+
+    // One step per selector change.
+    content.undo();
+    EXPECT_EQ (control (1).getButtonText(), "CC0");
+    EXPECT_EQ (content.getMessageBox().getSelectedItemIndex(), 0);
+    EXPECT_EQ (tableChannel (userDefinedMode, 1), 5);
+
+    content.redo();
+    EXPECT_EQ (control (1).getButtonText(), "CC7");
+
+    // A mistaken load is undone too.
+    prompts.fileToChoose = file;
+    prompts.saveAnswers = { UserPrompts::SaveChoice::discard };
+    click (command ("Load File"));
+    ASSERT_EQ (control (1).getButtonText(), " C(-1)");
+
+    content.undo();
+    EXPECT_EQ (control (1).getButtonText(), "CC7");
+    EXPECT_EQ (tableType (userDefinedMode, 1), MessageType::cc);
+    EXPECT_TRUE (control (1).getToggleState());
+    content.redo();
+    EXPECT_EQ (control (1).getButtonText(), " C(-1)");
+    EXPECT_EQ (tableType (userDefinedMode, 1), MessageType::note);
+}
+
+TEST_F (ContentComponentTest, ChangedWorkIsOfferedForSavingBeforeItIsLeft)
+{
+    auto& content = panel.content;
+    auto& prompts = *panel.prompts;
+    using Choice = UserPrompts::SaveChoice;
+
+    // Nothing changed: nothing asked.
+    EXPECT_TRUE (content.askToSaveChanges());
+    EXPECT_TRUE (prompts.saveQuestions.empty());
+
+    selectMode (userDefinedMode);
+    click (control (1));
+    control (1).setValue (9);
+    selectMode (mcpMode);
+
+    prompts.saveAnswers = { Choice::cancel };
+    EXPECT_FALSE (content.askToSaveChanges());
+    ASSERT_EQ (prompts.saveQuestions.size(), 1u);
+    EXPECT_EQ (prompts.saveQuestions[0].title, "Unsaved Mapping");
+    EXPECT_TRUE (prompts.saveQuestions[0].message.contains ("User Defined (MCP)"));
+
+    prompts.saveAnswers = { Choice::discard };
+    EXPECT_TRUE (content.askToSaveChanges());
+    EXPECT_TRUE (prompts.chooserTitles.isEmpty());
+
+    // Save shows the changed map and saves it; a dismissed chooser saves nothing and ends nothing.
+    prompts.saveAnswers = { Choice::save };
+    EXPECT_FALSE (content.askToSaveChanges());
+    EXPECT_EQ (model().getMode(), userDefinedMode);
+    EXPECT_EQ (content.getControlModeBox().getSelectedItemIndex(), 3);
+
+    const auto file = temporaryFolder().getChildFile ("changed.omro");
+    prompts.fileToChoose = file;
+    prompts.saveAnswers = { Choice::save };
+    EXPECT_TRUE (content.askToSaveChanges());
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("mode"), "user-defined");
+
+    const auto asked = prompts.saveQuestions.size();
+    EXPECT_TRUE (content.askToSaveChanges());
+    EXPECT_EQ (prompts.saveQuestions.size(), asked);
+
+    // Load File asks first; Cancel keeps the chooser closed.
+    control (1).setValue (10);
+    prompts.chooserTitles.clear();
+    prompts.saveAnswers = { Choice::cancel };
+    click (command ("Load File"));
+    EXPECT_TRUE (prompts.chooserTitles.isEmpty());
+    EXPECT_EQ ((int) currentMap().findControl (1)[ids::value], 10);
+
+    prompts.saveAnswers = { Choice::discard };
+    click (command ("Load File"));
+    EXPECT_EQ (prompts.chooserTitles, juce::StringArray ("Load Mapping"));
+    EXPECT_EQ ((int) currentMap().findControl (1)[ids::value], 9);
+}
+
+TEST_F (ContentComponentTest, SaveAddsTheExtensionAndAFailedSaveSaysSo)
+{
+    auto& prompts = *panel.prompts;
+    const auto folder = temporaryFolder().getChildFile ("saves");
+    folder.createDirectory();
+
+    struct Case { const char* chosen; const char* written; };
+    const Case cases[] {
+        { "mymap", "mymap.omro" },
+        { "other.omro", "other.omro" },
+        { "my.map", "my.map" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.chosen);
+        prompts.fileToChoose = folder.getChildFile (c.chosen);
+        click (command ("Save File"));
+        EXPECT_TRUE (folder.getChildFile (c.written).existsAsFile());
+        EXPECT_TRUE (prompts.warnings.empty());
+    }
+
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+
+    // Inside a file, nothing can be written.
+    const auto blocker = folder.getChildFile ("plain-file");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    prompts.fileToChoose = blocker.getChildFile ("mymap");
+    click (command ("Save File"));
+    ASSERT_EQ (prompts.warnings.size(), 1u);
+    EXPECT_EQ (prompts.warnings[0].title, "Save Mapping");
+    EXPECT_EQ (prompts.warnings[0].message, "Failed to write mapping file");
+}
+
+TEST_F (ContentComponentTest, GreyedSelectorsSayWhyAndTheXSLeavesNoHiddenControlSelected)
+{
+    auto& content = panel.content;
+    const auto boxes = { &content.getMessageBox(), &content.getMsgTypeBox(), &content.getChannelBox() };
+
+    struct Case { ControlMode mode; int id; const char* tip; };
+    const Case cases[] {
+        { mcpMode, 1, "Only User Defined (MCP) mode can be edited." },
+        { logicMode, 104, "Only User Defined (MCP) mode can be edited." },
+        { huiMode, 50, "Only User Defined (MCP) mode can be edited." },
+        { userDefinedMode, 1, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        selectMode (c.mode);
+        click (control (c.id));
+
+        for (auto* box : boxes)
+        {
+            EXPECT_EQ (box->getTooltip(), c.tip);
+            EXPECT_EQ (box->isEnabled(), juce::String (c.tip).isEmpty());
+        }
+    }
+
+    // Control 50 is on the X only.
+    click (control (50));
+    ASSERT_TRUE (content.getMessageBox().isEnabled());
+    content.setXSModel (true);
+    EXPECT_EQ (content.getSelectedControl(), nullptr);
+
+    for (auto* box : boxes)
+    {
+        EXPECT_EQ (box->getNumItems(), 0);
+        EXPECT_FALSE (box->isEnabled());
+    }
+
+    // A control the XS shows stays selected.
+    content.setXSModel (false);
+    click (control (1));
+    content.setXSModel (true);
+    EXPECT_EQ (content.getSelectedControl(), &control (1));
+    EXPECT_TRUE (content.getMessageBox().isEnabled());
+}
+
+namespace
+{
+    // Collects the areas a component is asked to draw again.
+    struct RepaintRecorder : public juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { areas.add ({ 0, 0, 100000, 100000 }); return true; }
+        bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return true; }
+        void releaseResources() override {}
+
+        juce::Array<juce::Rectangle<int>> areas;
+    };
+}
+
+TEST_F (ContentComponentTest, PointerMovesRepaintOnlyTheHoverBoxesThatChange)
+{
+    auto& content = panel.content;
+    content.setVisible (true);
+    auto* recorder = new RepaintRecorder();
+    content.setCachedComponentImage (recorder);
+
+    auto move = [&] (float x, float y)
+    {
+        recorder->areas.clear();
+        content.mouseMove (mouseEventAt (content, { x, y }));
+        return recorder->areas;
+    };
+
+    // Over the surface, away from logo and picture: nothing to draw again.
+    EXPECT_TRUE (move (300.0f, 300.0f).isEmpty());
+    EXPECT_TRUE (move (310.0f, 320.0f).isEmpty());
+
+    // Onto the logo: the new box only; along it: the old and the new place; off it: the old place.
+    auto areas = move (100.0f, 30.0f);
+    ASSERT_FALSE (areas.isEmpty());
+    const auto box = content.getHoverBoxArea();
+
+    for (auto& area : areas)
+        EXPECT_TRUE (area.isEmpty() || box.contains (area)) << area.toString();
+
+    areas = move (104.0f, 32.0f);
+
+    for (auto& area : areas)
+        EXPECT_LE (area.getWidth() * area.getHeight(), box.getWidth() * box.getHeight()) << area.toString();
+
+    areas = move (300.0f, 300.0f);
+    ASSERT_FALSE (areas.isEmpty());
+
+    for (auto& area : areas)
+        EXPECT_TRUE (area.isEmpty() || area.getY() < 60) << area.toString();
+
+    content.setCachedComponentImage (nullptr);
+}
+
+TEST_F (ContentComponentTest, TheControlWithTheKeyboardFocusIsMarked)
+{
+    auto& content = panel.content;
+    auto& box = content.getMessageBox();
+    const auto mark = juce::Colour (0xff1e90ff);
+
+    auto markedAt = [&] (juce::Point<int> p)
+    {
+        const auto c = pixelAt (p.x, p.y);
+        return std::abs (c.getRed() - mark.getRed()) < 40 && std::abs (c.getBlue() - mark.getBlue()) < 40
+               && std::abs (c.getGreen() - mark.getGreen()) < 40;
+    };
+
+    const auto besideBox = box.getBounds().getCentre().withX (box.getX() - 2);
+    EXPECT_FALSE (markedAt (besideBox));
+
+    content.globalFocusChanged (&box);
+    EXPECT_EQ (content.getFocusMarkArea(), box.getBounds().expanded (3));
+    EXPECT_TRUE (markedAt (besideBox));
+
+    // A control inside a section is marked where it lies in the panel; the panel itself has no mark.
+    content.globalFocusChanged (&control (1));
+    EXPECT_EQ (content.getFocusMarkArea(), content.getLocalArea (&control (1), control (1).getLocalBounds()).expanded (3));
+    EXPECT_FALSE (markedAt (besideBox));
+
+    content.globalFocusChanged (&content);
+    EXPECT_TRUE (content.getFocusMarkArea().isEmpty());
+}
+
+TEST_F (ContentComponentTest, CaptionsShrinkToFitTheirButtonsInEveryMode)
+{
+    for (int mode = 0; mode < numSupportedModes; ++mode)
+    {
+        selectMode ((ControlMode) mode);
+
+        for (int id = 1; id <= numControls; ++id)
+        {
+            auto& button = control (id);
+            auto glyphs = button.layoutCaption();
+            juce::String drawn;
+
+            for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+                if (! glyphs.getGlyph (i).isWhitespace())
+                    drawn << juce::String::charToString (glyphs.getGlyph (i).getCharacter());
+
+            EXPECT_EQ (drawn, button.getButtonText().removeCharacters (" ")) << "mode " << mode << ", control " << id;
+        }
+    }
+}
+
 } // namespace omro::test

@@ -28,6 +28,17 @@ namespace
         ScopedMidiPorts scoped { ports };
     };
 
+    // Ports that come and go while the dialog is open.
+    class ChangingPorts : public VirtualDevice
+    {
+    public:
+        juce::StringArray getOutputPortNames() const override { return names; }
+        juce::StringArray getInputPortNames() const override { return {}; }
+        void messageReceived (const juce::String&, const juce::MidiMessage&) override {}
+
+        juce::StringArray names;
+    };
+
     // A dialog whose close button ends it with 0, as the framework's launched dialogs do by hiding. It
     // stays off the desktop (hiding a window that was never shown ends nothing); the end-to-end test
     // runs the real one.
@@ -142,6 +153,74 @@ TEST (DeviceSelection, OutsideADialogTheButtonsDoNothing)
     chooser.buttonClicked (&chooser.getConnectButton());
     chooser.buttonClicked (&chooser.getCancelButton());
     EXPECT_EQ (chooser.getSelectedDeviceName(), "Zentrola Pro X");
+}
+
+TEST (DeviceSelection, TheListFollowsPortsThatComeAndGoAndSaysWhenThereIsNone)
+{
+    VirtualMidiPorts ports;
+    ChangingPorts device;
+    ports.attach (device);
+    ScopedMidiPorts scoped (ports);
+    device.names = { "Midi Through" };
+
+    RunningDialog running;
+    auto& chooser = running.chooser;
+
+    auto expectNone = [&]
+    {
+        EXPECT_TRUE (chooser.getNoDeviceLabel().isVisible());
+        EXPECT_EQ (chooser.getNoDeviceLabel().getText(), "No ZentrolaPro X or XS found. Connect the surface by USB; it appears here.");
+        EXPECT_FALSE (chooser.getConnectButton().isEnabled());
+        EXPECT_FALSE (chooser.getDeviceBox().isVisible());
+    };
+
+    expectNone();
+
+    // Plugged in: listed, chosen, and Connect can be pressed.
+    device.names = { "Midi Through", "Zentrola Pro X" };
+    chooser.updateDeviceList();
+    EXPECT_FALSE (chooser.getNoDeviceLabel().isVisible());
+    EXPECT_TRUE (chooser.getDeviceBox().isVisible());
+    EXPECT_TRUE (chooser.getConnectButton().isEnabled());
+    EXPECT_EQ (itemTexts (chooser.getDeviceBox()), juce::StringArray ("Zentrola Pro X"));
+    EXPECT_EQ (chooser.getSelectedDeviceName(), "Zentrola Pro X");
+
+    // A second one before it: the choice stays with its port.
+    device.names = { "Zentrola Pro XS", "Zentrola Pro X" };
+    chooser.updateDeviceList();
+    EXPECT_EQ (itemTexts (chooser.getDeviceBox()), juce::StringArray ("Zentrola Pro XS", "Zentrola Pro X"));
+    EXPECT_EQ (chooser.getSelectedDeviceName(), "Zentrola Pro X");
+    EXPECT_EQ (chooser.getDeviceBox().getText(), "Zentrola Pro X");
+
+    // The chosen one unplugged: the one left is chosen.
+    device.names = { "Zentrola Pro XS" };
+    chooser.updateDeviceList();
+    EXPECT_EQ (chooser.getSelectedDeviceName(), "Zentrola Pro XS");
+
+    device.names = {};
+    chooser.updateDeviceList();
+    expectNone();
+
+    // With nothing to connect to, Connect (also by Return) leaves the dialog open.
+    chooser.getConnectButton().triggerClick();
+    running.settle();
+    EXPECT_EQ (running.result, -1);
+}
+
+TEST (DeviceSelection, ReturnPressesConnectAlsoFromTheList)
+{
+    Ports ports ({ "Zentrola Pro X" });
+    RunningDialog running;
+
+    // The list would open its menu on Return; the chooser takes the key first.
+    bool used = false;
+
+    for (auto* target = static_cast<juce::Component*> (&running.chooser.getDeviceBox()); target != nullptr && ! used; target = target->getParentComponent())
+        used = target->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+
+    EXPECT_FALSE (running.chooser.getDeviceBox().isPopupActive());
+    running.settle();
+    EXPECT_EQ (running.result, 1);
 }
 
 } // namespace omro::test

@@ -41,6 +41,7 @@ void ModelTest::TearDown()
     model().setMode (mcpMode);
     model().setProductCode (94);
     model().setDeviceName ({});
+    model().clearHistory();
 }
 
 juce::File ModelTest::temporaryFolder() { return environment->folder; }
@@ -83,6 +84,18 @@ void FakePrompts::showWarning (const juce::String& title, const juce::String& me
 void FakePrompts::showInformation (const juce::String& title, const juce::String& message)
 {
     informations.push_back ({ title, message });
+}
+
+UserPrompts::SaveChoice FakePrompts::askToSave (const juce::String& title, const juce::String& message)
+{
+    saveQuestions.push_back ({ title, message });
+
+    if (saveAnswers.empty())
+        return SaveChoice::cancel;
+
+    const auto answer = saveAnswers.front();
+    saveAnswers.erase (saveAnswers.begin());
+    return answer;
 }
 
 Panel::Panel()

@@ -39,6 +39,11 @@ public:
     juce::File chooseFileToSave (const juce::String& title, const juce::String& wildcard) override;
     void showWarning (const juce::String& title, const juce::String& message) override;
     void showInformation (const juce::String& title, const juce::String& message) override;
+    SaveChoice askToSave (const juce::String& title, const juce::String& message) override;
+
+    // The answers to the save questions, in turn (cancel once they run out).
+    std::vector<SaveChoice> saveAnswers;
+    std::vector<Shown> saveQuestions;
 
     // What the next modal dialog returns, and what every dialog does with its content before returning.
     int dialogResult = 0;

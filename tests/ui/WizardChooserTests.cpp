@@ -101,3 +101,16 @@ TEST (WizardDeviceSelectComponent, listsTheInputPortsAndFollowsTheChoice)
     EXPECT_EQ (resultOfClicking (chooser, chooser.getOkButton()), 1);
     EXPECT_EQ (resultOfClicking (chooser, chooser.getCancelButton()), 0);
 }
+
+TEST (WizardDeviceSelectComponent, withoutAnyPortSaysSoAndKeepsOkDisabled)
+{
+    omro::VirtualMidiPorts ports;
+    omro::ScopedMidiPorts scoped (ports);
+
+    DeviceSelectComponent chooser (0);
+    EXPECT_TRUE (chooser.getNoDeviceLabel().isVisible());
+    EXPECT_EQ (chooser.getNoDeviceLabel().getText(), DeviceSelectComponent::noDeviceText);
+    EXPECT_FALSE (chooser.getOkButton().isEnabled());
+    EXPECT_EQ (resultOfClicking (chooser, chooser.getOkButton()), -1);
+    EXPECT_EQ (resultOfClicking (chooser, chooser.getCancelButton()), 0);
+}

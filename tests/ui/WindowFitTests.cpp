@@ -1,0 +1,58 @@
+#include "UiTestSupport.h"
+#include "ui/InputBlocker.h"
+#include "ui/ScreenFit.h"
+
+namespace omro::test
+{
+
+TEST (ScreenFit, AWindowTooLargeForTheScreenIsScaledDownUniformlyAndCentred)
+{
+    const juce::BorderSize<int> frame { 40, 4, 4, 4 };
+
+    struct Case { const char* what; juce::Rectangle<int> area; float scale; };
+    const Case cases[] {
+        { "fits", { 0, 0, 1280, 1024 }, 1.0f },
+        { "fits exactly", { 0, 0, 1018, 714 }, 1.0f },
+        { "1024 x 600", { 0, 0, 1024, 600 }, 556.0f / 670.0f },
+        { "1920 x 1080 at 200 %", { 0, 0, 960, 540 }, 496.0f / 670.0f },
+        { "narrow", { 0, 0, 800, 1000 }, 792.0f / 1010.0f },
+        { "with a panel at the top", { 0, 30, 1024, 570 }, 526.0f / 670.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto fit = ScreenFit::compute ({ 1010, 670 }, frame, c.area);
+        EXPECT_NEAR (fit.scale, c.scale, 0.0001f);
+
+        // The scaled window with its frame lies in the area.
+        const juce::Rectangle<int> window (fit.screenTopLeft.x, fit.screenTopLeft.y,
+                                           (int) std::floor (1010.0f * fit.scale), (int) std::floor (670.0f * fit.scale));
+        EXPECT_TRUE (c.area.contains (frame.addedTo (window))) << frame.addedTo (window).toString();
+        EXPECT_NEAR (window.getCentreX(), c.area.getCentreX(), 3);
+    }
+
+    EXPECT_EQ (ScreenFit::compute ({ 1010, 670 }, frame, {}).scale, 1.0f);
+}
+
+TEST (InputBlocker, WhileItLastsTheEditorsWindowsTakeNoInput)
+{
+    juce::Component window;
+    window.setSize (100, 100);
+    window.setVisible (true);
+
+    {
+        const InputBlocker blocker;
+        EXPECT_TRUE (window.isCurrentlyBlockedByAnotherModalComponent());
+        // A box that opens meanwhile is on top and takes the input itself.
+        juce::Component box;
+        box.enterModalState (false);
+        EXPECT_FALSE (box.isCurrentlyBlockedByAnotherModalComponent());
+        box.exitModalState (0);
+        EXPECT_TRUE (window.isCurrentlyBlockedByAnotherModalComponent());
+    }
+
+    EXPECT_FALSE (window.isCurrentlyBlockedByAnotherModalComponent());
+}
+
+} // namespace omro::test
