@@ -2,6 +2,7 @@
 #include "firmware/DeviceSelectComponent.h"
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/FirmwareSelectComponent.h"
+#include "firmware/PrivateTemporaryFolder.h"
 #include "firmware/UpgradePorts.h"
 #include "firmware/WizardPrompts.h"
 
@@ -421,9 +422,9 @@ void FirmwareUpgradeComponent::loadClicked()
 
 void FirmwareUpgradeComponent::downloadFirmware (const juce::URL& url)
 {
-    // Deleted when this step ends, after the handler has read it.
-    const juce::TemporaryFile temporary;
-    firmwareFile = temporary.getFile();
+    // Deleted with its private folder when this step ends, after the handler has read it.
+    const PrivateTemporaryFolder temporary;
+    firmwareFile = temporary.getChildFile ("firmware");
 
     if (downloadFirmwareImage (url, firmwareFile).failed())
     {

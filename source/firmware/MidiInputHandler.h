@@ -4,6 +4,7 @@
 #include "firmware/FirmwareFrames.h"
 #include "device/MidiPorts.h"
 #include <atomic>
+#include <functional>
 
 namespace vexlar
 {
@@ -32,6 +33,10 @@ struct UploadOptions
     int acknowledgementPolls = 180;
     int extraBlockPolls = 30;               // a block's acknowledgement may take this many more polls
     bool paceMessages = uploadPacingApplies();
+
+    // One poll: a slice of the event loop unless this is set, in which case it runs instead (a test or
+    // fuzz target that delivers the device's answers itself, without waiting real time).
+    std::function<void()> poll;
 };
 
 // Uploads a firmware image to a device in upgrade mode, over the upgrade-mode ports, and recognises the
