@@ -8,7 +8,8 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 
 PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source libgtest-dev
           libpng-dev libjpeg-dev
-          xvfb xauth xdotool x11-utils imagemagick python3 openbox)
+          xvfb xauth xdotool x11-utils imagemagick python3 openbox
+          clang libclang-rt-14-dev)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -58,7 +58,8 @@ namespace
     {
         auto& stream = request.stream;
 
-        if (stream.connect (nullptr))
+        // JUCE reports a connection whose transfer then broke off (headers that never ended) as made.
+        if (stream.connect (nullptr) && ! stream.isError())
         {
             request.status = stream.getStatusCode();
 

@@ -87,8 +87,9 @@ namespace
             if (! readWholeNumber (control->getStringAttribute (ids::value), v.value) || v.value > 127)
                 return {};
 
-            // The document's type texts; any other reads back as Note, and is kept as what it reads as.
-            const auto type = control->getStringAttribute (ids::type);
+            // The document's type texts ("" is Program's); any other, or none, reads back as Note and is
+            // kept as what it reads as.
+            const auto type = control->getStringAttribute (ids::type, "note");
             v.type = type == "cc" || type == "pitch" || type.isEmpty() ? type : juce::String ("note");
             v.seen = true;
         }

@@ -1,3 +1,4 @@
+#include "firmware/BoundedDownload.h"
 #include "firmware/FirmwareCatalogue.h"
 #include "support/LoopbackHttpServer.h"
 #include <gtest/gtest.h>
