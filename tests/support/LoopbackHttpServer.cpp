@@ -85,7 +85,8 @@ LoopbackHttpServer::LoopbackHttpServer (const juce::File& root, const juce::Stri
     if (! process.start (args, 0))
         return;
 
-    for (int i = 0; i < 500 && ! portFile.existsAsFile() && process.isRunning(); ++i)
+    // Python takes a while to start on a busy machine; the wait ends as soon as the port is known.
+    for (int i = 0; i < 6000 && ! portFile.existsAsFile() && process.isRunning(); ++i)
         juce::Thread::sleep (10);
 
     port = portFile.loadFileAsString().getIntValue();
