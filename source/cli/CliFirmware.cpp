@@ -374,7 +374,7 @@ int runReleases (const juce::StringArray& args)
 
     if (auto server = options.value ("--server"))
     {
-        if (! (server->startsWithIgnoreCase ("http://") || server->startsWithIgnoreCase ("https://")))
+        if (! vexlar::isFirmwareServerAddress (*server))
             return usageError ("--server must be an http:// or https:// address");
 
         vexlar::setFirmwareServerBaseUrl (*server);

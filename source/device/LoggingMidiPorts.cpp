@@ -75,10 +75,11 @@ LoggingMidiPorts::LoggingMidiPorts (MidiPorts& innerPorts, juce::OutputStream& l
 {
 }
 
-LoggingMidiPorts::LoggingMidiPorts (MidiPorts& innerPorts, const juce::File& logFile)
+LoggingMidiPorts::LoggingMidiPorts (MidiPorts& innerPorts, const juce::File& logFile, FileMode mode)
     : inner (innerPorts)
 {
-    ownedLog = std::make_unique<juce::FileOutputStream> (logFile);
+    // Without a buffer every line goes to the file in one write of its own (no sync to disk).
+    ownedLog = std::make_unique<juce::FileOutputStream> (logFile, mode == FileMode::append ? 0 : 16384);
 
     if (ownedLog->failedToOpen())
     {
@@ -87,8 +88,12 @@ LoggingMidiPorts::LoggingMidiPorts (MidiPorts& innerPorts, const juce::File& log
         return;
     }
 
-    ownedLog->setPosition (0);
-    ownedLog->truncate();
+    if (mode == FileMode::replace)
+    {
+        ownedLog->setPosition (0);
+        ownedLog->truncate();
+    }
+
     log = ownedLog.get();
 }
 

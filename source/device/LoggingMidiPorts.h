@@ -14,9 +14,14 @@ public:
     // Logs to a stream (not owned), which must outlive this object.
     LoggingMidiPorts (MidiPorts& inner, juce::OutputStream& log);
 
-    // Logs to a file, replacing what it held; check getLogResult() before use. The file is complete
-    // once this object is destroyed.
-    LoggingMidiPorts (MidiPorts& inner, const juce::File& logFile);
+    enum class FileMode
+    {
+        replace,    // the file's old content goes; lines are buffered, the file is complete once this object is destroyed
+        append      // lines go after the old content, each written out at once, so the file can be read meanwhile
+    };
+
+    // Logs to a file; check getLogResult() before use.
+    LoggingMidiPorts (MidiPorts& inner, const juce::File& logFile, FileMode mode = FileMode::replace);
 
     ~LoggingMidiPorts() override;
 

@@ -16,8 +16,16 @@ void VirtualDevice::detachFromHost()
 
 void VirtualDevice::sendToComputer (const juce::String& inputPortName, const juce::MidiMessage& message)
 {
-    if (host != nullptr)
-        host->queue (inputPortName, message);
+    if (auto* h = host)
+        h->queue (inputPortName, message);
+    else if (auto* w = whole)
+        w->sendToComputer (inputPortName, message);
+}
+
+void VirtualDevice::adoptPart (VirtualDevice& part)
+{
+    jassert (part.host == nullptr && &part != this);
+    part.whole = this;
 }
 
 //==============================================================================

@@ -41,9 +41,14 @@ protected:
     // derived part that receives the messages is already gone.
     void detachFromHost();
 
+    // Makes another device (not attached to any host) a part of this one: what the part sends to the
+    // computer goes out through this device's host. The part must not outlive this device.
+    void adoptPart (VirtualDevice& part);
+
 private:
     friend class VirtualMidiPorts;
     VirtualMidiPorts* host = nullptr;
+    VirtualDevice* whole = nullptr;
 };
 
 // Ports hosted in the process: the names and messages of the attached devices, in attachment order.

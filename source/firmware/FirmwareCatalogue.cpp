@@ -77,6 +77,20 @@ void setFirmwareServerBaseUrl (const juce::String& baseUrl)
     baseUrlOverride() = url;
 }
 
+bool isFirmwareServerAddress (const juce::String& baseUrl)
+{
+    for (auto scheme : { "http://", "https://" })
+    {
+        if (baseUrl.startsWithIgnoreCase (scheme))
+        {
+            const auto host = baseUrl.substring (juce::String (scheme).length()).upToFirstOccurrenceOf ("/", false, false);
+            return host.isNotEmpty() && ! baseUrl.containsAnyOf (" \t\r\n");
+        }
+    }
+
+    return false;
+}
+
 juce::String catalogueFileFor (ProductCode code)
 {
     return code == zentrolaProXCode || code == zentrolaProXSCode ? "firmware-special.xml" : "firmware.xml";

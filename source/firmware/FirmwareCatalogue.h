@@ -14,6 +14,9 @@ juce::String firmwareServerBaseUrl();
 // setting. A missing final "/" is added.
 void setFirmwareServerBaseUrl (const juce::String& baseUrl);
 
+// Whether a text can serve as the server's base URL: an http:// or https:// address with a host.
+bool isFirmwareServerAddress (const juce::String& baseUrl);
+
 // "firmware-special.xml" for the ZentrolaPro X and XS, "firmware.xml" for every other product.
 juce::String catalogueFileFor (ProductCode code);
 

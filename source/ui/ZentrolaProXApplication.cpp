@@ -2,6 +2,7 @@
 
 #include "device/MidiPorts.h"
 #include "model/ZentrolaProX.h"
+#include <iostream>
 
 namespace omro
 {
@@ -10,12 +11,48 @@ const juce::String ZentrolaProXApplication::getApplicationName()    { return "Ze
 const juce::String ZentrolaProXApplication::getApplicationVersion() { return "2.31"; }
 bool ZentrolaProXApplication::moreThanOneInstanceAllowed()          { return true; }
 
+namespace
+{
+    void printError (const juce::String& text)
+    {
+        std::cerr << "omro: " << text << std::endl;
+    }
+}
+
 void ZentrolaProXApplication::initialise (const juce::String& commandLine)
 {
+    const auto options = EditorOptions::parse (getCommandLineParameterArray());
+
+    if (options.error.isNotEmpty())
+    {
+        printError (options.error);
+        setApplicationReturnValue (2);
+        quit();
+        return;
+    }
+
+    for (const auto& unknown : options.unknownOptions)
+        printError ("unknown option '" + unknown + "' ignored");
+
     singleInstance = std::make_unique<SingleInstance> (getApplicationName());
 
     if (singleInstance->handOverToRunningInstance (commandLine))
     {
+        // The running editor keeps the ports, log and server it started with.
+        if (const auto names = options.getRunOptionNames(); ! names.isEmpty())
+            printError ("the editor is already running; these options do not apply to it: "
+                        + names.joinIntoString (" "));
+
+        quit();
+        return;
+    }
+
+    environment = std::make_unique<EditorEnvironment>();
+
+    if (const auto applied = environment->apply (options); applied.failed())
+    {
+        printError (applied.getErrorMessage());
+        setApplicationReturnValue (1);
         quit();
         return;
     }
@@ -33,7 +70,12 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
     defaultMap = std::make_unique<MappingTree>();
     ZentrolaProX::getInstance();
 
-    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " V" + getApplicationVersion());
+    auto title = getApplicationName() + " V" + getApplicationVersion();
+
+    if (options.simulate)
+        title << " (simulated devices)";
+
+    mainWindow = std::make_unique<MainWindow> (title);
 }
 
 void ZentrolaProXApplication::shutdown()
@@ -47,6 +89,7 @@ void ZentrolaProXApplication::shutdown()
     }
 
     singleInstance = nullptr;
+    environment = nullptr;
 }
 
 void ZentrolaProXApplication::anotherInstanceStarted (const juce::String&)

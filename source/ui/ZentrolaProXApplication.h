@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MappingTree.h"
+#include "ui/EditorEnvironment.h"
 #include "ui/MainWindow.h"
 #include "ui/SingleInstance.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,6 +30,7 @@ public:
 
 private:
     std::unique_ptr<SingleInstance> singleInstance;
+    std::unique_ptr<EditorEnvironment> environment;   // outlives the window and the model, which open ports
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<MappingTree> defaultMap; // destroyed before the window pointer, as declared after it
 

@@ -41,7 +41,7 @@ AppSession::~AppSession()
     root.deleteRecursively();
 }
 
-pid_t AppSession::launch()
+pid_t AppSession::launch (const juce::StringArray& arguments)
 {
     auto app = juce::SystemStats::getEnvironmentVariable ("OMRO_APP", {});
 
@@ -70,23 +70,37 @@ pid_t AppSession::launch()
     envp.push_back (nullptr);
 
     auto path = app.toStdString();
-    char* argv[] = { path.data(), nullptr };
+    std::vector<std::string> argumentStorage { path };
+    for (auto& argument : arguments)
+        argumentStorage.push_back (argument.toStdString());
+    std::vector<char*> argv;
+    for (auto& argument : argumentStorage)
+        argv.push_back (argument.data());
+    argv.push_back (nullptr);
 
-    auto log = root.getChildFile ("omro-" + juce::String (++launches) + ".log").getFullPathName().toStdString();
+    const auto logFile = root.getChildFile ("omro-" + juce::String (++launches) + ".log");
+    auto log = logFile.getFullPathName().toStdString();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen (&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
     pid_t pid = -1;
-    const auto error = posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    const auto error = posix_spawn (&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy (&actions);
 
     if (error != 0)
         return -1;
 
     processes[pid] = std::nullopt;
+    errorLogs[pid] = logFile;
     return pid;
+}
+
+juce::String AppSession::getErrorOutput (pid_t pid) const
+{
+    auto it = errorLogs.find (pid);
+    return it != errorLogs.end() ? it->second.loadFileAsString() : juce::String();
 }
 
 bool AppSession::isRunning (pid_t pid)

@@ -23,8 +23,13 @@ public:
     juce::File getSettingsFolder() const  { return root.getChildFile ("settings"); }
     juce::File getSettingsFile() const    { return getSettingsFolder().getChildFile ("ZentrolaProX.conf"); }
 
-    // Starts the editor; its stderr goes to a log in the session folder. -1 when it cannot be started.
-    pid_t launch();
+    // Starts the editor with these arguments; its stderr goes to a log in the session folder. -1 when it
+    // cannot be started.
+    pid_t launch (const juce::StringArray& arguments = {});
+    // What a started editor has written to stderr so far.
+    juce::String getErrorOutput (pid_t pid) const;
+    // A file in the session folder (removed with it).
+    juce::File getSessionFile (const juce::String& name) const  { return root.getChildFile (name); }
     bool isRunning (pid_t pid);
     // The exit status (or 128 + signal), or nothing if the process still runs after the timeout.
     std::optional<int> waitForExit (pid_t pid, int timeoutMs);
@@ -49,6 +54,7 @@ private:
     juce::TemporaryFile folder;
     juce::File root;
     std::map<pid_t, std::optional<int>> processes;
+    std::map<pid_t, juce::File> errorLogs;
     int launches = 0;
 
     JUCE_DECLARE_NON_COPYABLE (AppSession)

@@ -73,6 +73,19 @@ TEST (FirmwareCatalogue, baseUrlComesFromTheBuildUnlessOverridden)
     EXPECT_EQ (firmwareServerBaseUrl(), built);
 }
 
+TEST (FirmwareCatalogue, aServerAddressIsAnHttpOrHttpsUrlWithAHost)
+{
+    struct Case { const char* url; bool usable; };
+    const Case cases[] {
+        { "http://127.0.0.1:8080/", true }, { "https://mirror.example.org/vexlar", true }, { "HTTP://Mirror/", true },
+        { "ftp://mirror.example.org/", false }, { "mirror.example.org", false }, { "http://", false },
+        { "https:///firmware/", false }, { "http://mirror example/", false }, { "", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isFirmwareServerAddress (c.url), c.usable) << c.url;
+}
+
 TEST (FirmwareCatalogue, keepsTheProductsReleasesInDocumentOrder)
 {
     CatalogueServer s;
