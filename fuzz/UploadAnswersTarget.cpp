@@ -145,15 +145,24 @@ void uploadAnswers (const std::uint8_t* data, std::size_t size)
     for (size_t i = 0; i < image.getSize(); ++i)
         static_cast<juce::uint8*> (image.getData())[i] = (juce::uint8) (i * 7 + 3);
 
-    check (imageFile.replaceWithData (image.getData(), image.getSize()), "the image could not be written");
+    static size_t writtenSize = 0;
+
+    if (writtenSize != image.getSize())
+    {
+        check (imageFile.replaceWithData (image.getData(), image.getSize()), "the image could not be written");
+        writtenSize = image.getSize();
+    }
 
     DevicePorts ports;
     const ScopedMidiPorts inPlace (ports);
     size_t next = 1;
 
     // Each poll takes one byte: its low two bits are how many three-byte messages the device sends now.
+    // Fewer polls per wait than the product's 180 + 30: the waits work alike, and a silent device costs less.
     vexlar::UploadOptions options;
     options.paceMessages = false;
+    options.acknowledgementPolls = 12;
+    options.extraBlockPolls = 3;
     options.poll = [&]
     {
         if (next >= size)

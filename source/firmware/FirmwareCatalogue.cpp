@@ -133,7 +133,9 @@ juce::Result parseFirmwareList (const void* answer, size_t size, ProductCode cod
     if (size > maximumCatalogueSize)
         return juce::Result::fail ("Error connecting to server");
 
-    const auto text = juce::String::createStringFromData (answer, (int) size);
+    // Copied first: a UTF-16 answer is read two bytes at a time, which needs the alignment of a fresh block.
+    const juce::MemoryBlock aligned (answer, size);
+    const auto text = juce::String::createStringFromData (aligned.getData(), (int) size);
 
     // No document type, no entities and bounded nesting, before JUCE's parser sees the text.
     if (! omro::isPlainXml (text, catalogueDepth))
