@@ -163,7 +163,7 @@ void uploadAnswers (const std::uint8_t* data, std::size_t size)
     options.paceMessages = false;
     options.acknowledgementPolls = 12;
     options.extraBlockPolls = 3;
-    options.poll = [&]
+    options.poll = [&] (int)
     {
         if (next >= size)
             return;

@@ -8,7 +8,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 
 PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source libgtest-dev
           libpng-dev libjpeg-dev
-          xvfb xauth xdotool x11-utils imagemagick python3 openbox
+          xvfb xauth xdotool x11-utils imagemagick python3 openbox wmctrl
           clang libclang-rt-14-dev)
 
 as_root() {

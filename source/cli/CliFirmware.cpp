@@ -1,10 +1,12 @@
 #include "cli/CliCommands.h"
+#include "cli/InterruptGuard.h"
 #include "device/LoggingMidiPorts.h"
 #include "device/VirtualMidiPorts.h"
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/MidiInputHandler.h"
 #include "firmware/ProductCatalogue.h"
 #include "firmware/SimulatedBootloader.h"
+#include "firmware/SystemGuard.h"
 #include "firmware/UpgradePorts.h"
 #include <juce_events/juce_events.h>
 #include <iostream>
@@ -30,7 +32,10 @@ namespace
         "--yes       do not ask for confirmation after the warning\n"
         "--log       write every MIDI message sent (OUT) and received (IN) to LOGFILE, in hex\n"
         "--virtual   upgrade a simulated device of the product NAME identifies, and tell whether the image\n"
-        "            it rebuilt equals the file\n";
+        "            it rebuilt equals the file; it takes about as long as a real one to store each block\n"
+        "Once the device has been asked to enter upgrade mode, an interrupt (Ctrl+C) or SIGTERM only warns:\n"
+        "stopping then would leave the device without firmware. A second one stops the upgrade after sending\n"
+        "the device the reset frame. The exit status is 1 whenever the upload did not complete.\n";
 
     const char* const releasesHelp =
         "Usage: omro-cli releases --product CODE [--server URL]\n"
@@ -44,6 +49,9 @@ namespace
         "- Connect device directly to computer (no hub)\n- Do not touch device during firmware update";
 
     constexpr int upgradePortsWaitMs = 10000;
+
+    // How long the simulated device of --virtual takes to store a block, about as long as a real one.
+    constexpr int simulatedBlockWriteMs = 40;
 
     juce::File fileFromArgument (const juce::String& path)
     {
@@ -111,6 +119,20 @@ namespace
 
         vexlar::ProductCode getProductCode() const override { return code; }
 
+        // Interrupts count from the moment the device is asked to enter upgrade mode.
+        void guardAgainst (InterruptGuard& g)              { guard = &g; }
+
+        bool shouldStopUpload() override
+        {
+            if (guard == nullptr)
+                return false;
+
+            if (guard->isWarningDue())
+                endBar();
+
+            return guard->shouldStop();
+        }
+
         void setStatusText (const juce::String& text) override
         {
             endBar();
@@ -141,6 +163,7 @@ namespace
 
     private:
         vexlar::ProductCode code;
+        InterruptGuard* guard = nullptr;
         bool drawBar, barShown = false;
     };
 
@@ -156,7 +179,8 @@ namespace
         return {};
     }
 
-    juce::String waitForUpgradePort (int timeoutMs)
+    // Empty when none showed up in time, or when the wait was stopped.
+    juce::String waitForUpgradePort (int timeoutMs, InterruptGuard& guard)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
@@ -164,7 +188,7 @@ namespace
         {
             auto name = findUpgradePort();
 
-            if (name.isNotEmpty() || juce::Time::getMillisecondCounter() >= end)
+            if (name.isNotEmpty() || juce::Time::getMillisecondCounter() >= end || guard.shouldStop())
                 return name;
 
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
@@ -209,16 +233,24 @@ namespace
             return failWith ("A device is already in firmware upgrade mode. Please turn it off and on, "
                              "connect only the device you want to update and try again.");
 
+        auto output = omro::openOutputByName (omro::MidiPorts::current(), portName);
+
+        if (output == nullptr)
+            return failWith ("Could not open the MIDI output port \"" + portName + "\"");
+
+        // From here on an interrupt would strand the device in upgrade mode or without firmware.
+        InterruptGuard guard;
+        owner.guardAgainst (guard);
+        vexlar::sendUpgradeRequests (*output, code);
+        output.reset();
+
+        const auto upgradePort = waitForUpgradePort (upgradePortsWaitMs, guard);
+
+        if (guard.shouldStop())
         {
-            auto output = omro::openOutputByName (omro::MidiPorts::current(), portName);
-
-            if (output == nullptr)
-                return failWith ("Could not open the MIDI output port \"" + portName + "\"");
-
-            vexlar::sendUpgradeRequests (*output, code);
+            vexlar::sendResetToUpgradePorts();
+            return failWith (vexlar::stoppedUploadText);
         }
-
-        const auto upgradePort = waitForUpgradePort (upgradePortsWaitMs);
 
         if (upgradePort.isEmpty())
             return failWith ("The device did not show up in firmware upgrade mode (no \"" + juce::String (vexlar::upgradePortName)
@@ -238,7 +270,11 @@ namespace
         handler.closePorts();
         owner.endBar();
 
+        // After a stop, as the wizard does when it closes: the device left in upgrade mode is told to reset.
         vexlar::sendResetToUpgradePorts();
+
+        if (result.getErrorMessage() == vexlar::stoppedUploadText)
+            return failWith (juce::String (vexlar::stoppedUploadText) + ". The device was told to reset and may be left without firmware.");
 
         if (result.failed())
             return failWith (result.getErrorMessage());
@@ -304,6 +340,9 @@ int runUpgrade (const juce::StringArray& args)
     if (! vexlar::isMatchingFirmwareFile (code, imageFile.getFileName().toLowerCase()))
         return failWith ("Not the matching firmware!");
 
+    if (vexlar::upgradeRefusedOnThisSystem())
+        return failWith (vexlar::refusedSystemText);
+
     printLine ("Product: " + vexlar::productName (code));
 
     if (! options.has ("--yes") && ! confirmOnTerminal())
@@ -317,6 +356,7 @@ int runUpgrade (const juce::StringArray& args)
     if (isVirtual)
     {
         bootloader.emplace (*portName);
+        bootloader->setAnswerDelay (vexlar::SimulatedBootloader::Phase::block, simulatedBlockWriteMs);
         virtualPorts.attach (*bootloader);
         virtualInPlace.emplace (virtualPorts);
     }

@@ -3,6 +3,8 @@
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/FirmwareSelectComponent.h"
 #include "firmware/PrivateTemporaryFolder.h"
+#include "firmware/SystemGuard.h"
+#include "firmware/UpgradeActivity.h"
 #include "firmware/UpgradePorts.h"
 #include "firmware/WizardPrompts.h"
 
@@ -76,23 +78,15 @@ private:
 };
 
 //==============================================================================
-bool wizardRefusesSystem (juce::SystemStats::OperatingSystemType type)
-{
-    return (type & juce::SystemStats::MacOSX) != 0 && type >= juce::SystemStats::MacOSX_10_15;
-}
-
 int launchFirmwareUpgrade (ProductCode code, juce::Component* centreAround, bool showWarning, bool onlineMode,
                            const WizardOptions& options)
 {
     // The upload's pacing rule reads the system version itself (UploadOptions).
     FirmwareUpgradeComponent::setAnyPortMode (false);
 
-    if (wizardRefusesSystem (juce::SystemStats::getOperatingSystemType()))
+    if (upgradeRefusedOnThisSystem())
     {
-        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "WARNING",
-                               "Upgrading firmware on MacOS 10.15 or above may damage your Vexlar device! "
-                               "Please use Windows or lower version MacOS instead.",
-                               centreAround);
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, refusedSystemTitle, refusedSystemText, centreAround);
         return 0;
     }
 
@@ -160,6 +154,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (ProductCode code, bool onlin
     };
 
     setUpLabel (headingLabel, "Upgrade Progress", juce::Justification::centred);
+    statusText = headingLabel.getText();
 
     progressBar.setPercentageDisplay (true);
     progressBar.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (progressColour));
@@ -253,7 +248,14 @@ void FirmwareUpgradeComponent::setUploadProgress (int value, int total)
 
 void FirmwareUpgradeComponent::setStatusText (const juce::String& text)
 {
-    headingLabel.setText (text, juce::dontSendNotification);
+    statusText = text;
+    headingLabel.setText (quitNoticeShown ? text + "  " + quitNoticeText : text, juce::dontSendNotification);
+}
+
+void FirmwareUpgradeComponent::showQuitNotice (bool shouldShow)
+{
+    quitNoticeShown = shouldShow;
+    setStatusText (statusText);
 }
 
 void FirmwareUpgradeComponent::ensureHandler()
@@ -403,7 +405,13 @@ void FirmwareUpgradeComponent::loadClicked()
     if (onlineMode)
     {
         releases = juce::ValueTree ("firmwares");
-        fetchFirmwareList (identifiedProduct, releases);
+
+        {
+            const UpgradeActivity::Scope activity ([this] { showQuitNotice (true); });
+            fetchFirmwareList (identifiedProduct, releases);
+        }
+
+        showQuitNotice (false);
 
         // Whatever went wrong, an empty list leads to the local file chooser.
         if (releases.getNumChildren() > 0)
@@ -426,7 +434,15 @@ void FirmwareUpgradeComponent::downloadFirmware (const juce::URL& url)
     const PrivateTemporaryFolder temporary;
     firmwareFile = temporary.getChildFile ("firmware");
 
-    if (downloadFirmwareImage (url, firmwareFile).failed())
+    auto downloaded = [&]
+    {
+        const UpgradeActivity::Scope activity ([this] { showQuitNotice (true); });
+        return downloadFirmwareImage (url, firmwareFile);
+    }();
+
+    showQuitNotice (false);
+
+    if (downloaded.failed())
     {
         prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Firmware Donwload",
                                "Could not download firmware file", this);
@@ -462,6 +478,10 @@ void FirmwareUpgradeComponent::upgradeClicked()
 {
     const BusyStep busy (*this);
 
+    // A quit asked for meanwhile waits for the end of this step, result box included: cut short, the
+    // upload would leave the device without firmware.
+    const UpgradeActivity::Scope activity ([this] { showQuitNotice (true); });
+
     setStep (3);
     disableConnectAndErase();
     ensureHandler();
@@ -491,6 +511,7 @@ void FirmwareUpgradeComponent::upgradeClicked()
     pause (options.afterRunPause);
     deviceName = {};
     upgradePortName = {};
+    quitNoticeShown = false;
     setStatusText (wizardTitle);
 }
 

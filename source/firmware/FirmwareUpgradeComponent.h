@@ -21,9 +21,6 @@ struct WizardOptions
     UploadOptions upload;
 };
 
-// Whether the wizard refuses to open on this system (macOS 10.15 and later).
-bool wizardRefusesSystem (juce::SystemStats::OperatingSystemType type);
-
 // Opens the firmware wizard as a modal dialog centred on a component, after the start-up warning when
 // asked to. Returns the dialog's result, or 0 when the wizard did not open.
 int launchFirmwareUpgrade (ProductCode code, juce::Component* centreAround, bool showWarning, bool onlineMode,
@@ -69,6 +66,9 @@ public:
     // False while a step that runs the event loop (download, upload) is under way.
     bool canClose() const noexcept                      { return busySteps == 0; }
 
+    // Shown in the status line when the editor was asked to quit while a download or upload runs.
+    static constexpr const char* quitNoticeText = "The editor will quit when the upgrade has ended.";
+
     void paint (juce::Graphics&) override;
     void resized() override;
     void buttonClicked (juce::Button*) override;
@@ -92,6 +92,7 @@ private:
     class BusyStep;
 
     void setTitle (const juce::String& newTitle);
+    void showQuitNotice (bool shouldShow);
     void ensureHandler();
     void disableConnectAndErase();
     void chooseLocalFirmware();
@@ -113,6 +114,8 @@ private:
     double progress = 0.0;
     juce::CriticalSection stepLock;
     juce::String title { "Firmware Upgrade" };
+    juce::String statusText;
+    bool quitNoticeShown = false;
     int busySteps = 0;
 
     juce::Label headingLabel;

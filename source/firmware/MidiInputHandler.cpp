@@ -5,6 +5,8 @@
 namespace vexlar
 {
 
+const char* const stoppedUploadText = "The firmware upgrade was stopped before it ended";
+
 bool uploadPacingApplies (juce::SystemStats::OperatingSystemType type)
 {
     return (type & juce::SystemStats::Windows) != 0 && type >= juce::SystemStats::Windows10;
@@ -140,12 +142,22 @@ void MidiInputHandler::sendFrame (const Frame& frame)
 
 void MidiInputHandler::poll()
 {
-    if (options.poll != nullptr)
-        options.poll();
-    else
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (options.pollMilliseconds);
-
     ++statistics.polls;
+
+    if (options.poll != nullptr)
+    {
+        options.poll (options.pollMilliseconds);
+        return;
+    }
+
+    const auto end = juce::Time::getMillisecondCounterHiRes() + options.pollMilliseconds;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (options.pollMilliseconds);
+
+    // Once a quit message has arrived the event loop returns at once, and the wall clock it measures by
+    // may jump: the slice is waited out here, so that no wait of the upload ends early because the
+    // application is quitting.
+    for (auto now = juce::Time::getMillisecondCounterHiRes(); now < end; now = juce::Time::getMillisecondCounterHiRes())
+        juce::Thread::sleep (juce::jmax (1, (int) (end - now)));
 }
 
 bool MidiInputHandler::waitFor (const std::atomic<bool>& flag, int maxPolls, const std::atomic<bool>* stopWhenSet)
@@ -155,10 +167,19 @@ bool MidiInputHandler::waitFor (const std::atomic<bool>& flag, int maxPolls, con
         if (stopWhenSet != nullptr && stopWhenSet->load())
             break;
 
+        if (stopped || (stopped = owner.shouldStopUpload()))
+            break;
+
         poll();
     }
 
-    return flag.load();
+    // A stopped upload goes no further, even when the answer came.
+    return flag.load() && ! stopped;
+}
+
+juce::Result MidiInputHandler::failAfterWait (const juce::String& text)
+{
+    return failAfterClearing (stopped ? juce::String (stoppedUploadText) : text);
 }
 
 juce::Result MidiInputHandler::uploadFirmware()
@@ -173,6 +194,7 @@ juce::Result MidiInputHandler::uploadFirmware()
         return failAfterClearing ("Wrong file or cannot find this file!");
 
     clearAcknowledgements();
+    stopped = false;
     const int total = (int) imageSize + 3;
 
     // Connect.
@@ -182,7 +204,7 @@ juce::Result MidiInputHandler::uploadFirmware()
     sendFrame (makeConnectFrame());
 
     if (! waitFor (connectAcknowledged, options.acknowledgementPolls))
-        return failAfterClearing ("Could not connect to hardware");
+        return failAfterWait ("Could not connect to hardware");
 
     // Erase.
     pacingCounter = 0;
@@ -193,7 +215,7 @@ juce::Result MidiInputHandler::uploadFirmware()
     sendFrame (makeEraseFrame (eraseParameter (productCode)));
 
     if (! waitFor (eraseAcknowledged, options.acknowledgementPolls))
-        return failAfterClearing ("Could not erase existing firmware");
+        return failAfterWait ("Could not erase existing firmware");
 
     // Install: 512 bytes a block; a short last block is filled with 0x00.
     pacingCounter = 0;
@@ -219,7 +241,7 @@ juce::Result MidiInputHandler::uploadFirmware()
 
         if (! waitFor (blockAcknowledged, options.acknowledgementPolls)
              && ! waitFor (blockAcknowledged, options.extraBlockPolls))
-            return failAfterClearing ("Could not write new firmware");
+            return failAfterWait ("Could not write new firmware");
 
         owner.setUploadProgress ((int) offset, total);
     }
@@ -236,6 +258,9 @@ juce::Result MidiInputHandler::uploadFirmware()
 
     if (confirmed)
         return juce::Result::ok();
+
+    if (stopped)
+        return juce::Result::fail (stoppedUploadText);
 
     return juce::Result::fail ("Your firmware has been upgraded! Power off your unit and wait for 5 seconds, "
                                "then turn back on for changes to take effect");

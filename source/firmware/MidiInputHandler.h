@@ -20,7 +20,14 @@ public:
 
     virtual void setUploadProgress (int value, int total) = 0;
     virtual void setStatusText (const juce::String& text) = 0;
+
+    // Asked before every poll: true ends the upload with stoppedUploadText. Only an owner that was told
+    // to stop twice says so (the command line's second interrupt); the wizard never does.
+    virtual bool shouldStopUpload()                         { return false; }
 };
+
+// The failure text of an upload its owner stopped.
+extern const char* const stoppedUploadText;
 
 // Whether the upload pauses 1 ms after every second message: on Windows 10 and later only.
 bool uploadPacingApplies (juce::SystemStats::OperatingSystemType type);
@@ -34,9 +41,9 @@ struct UploadOptions
     int extraBlockPolls = 30;               // a block's acknowledgement may take this many more polls
     bool paceMessages = uploadPacingApplies();
 
-    // One poll: a slice of the event loop unless this is set, in which case it runs instead (a test or
-    // fuzz target that delivers the device's answers itself, without waiting real time).
-    std::function<void()> poll;
+    // Runs one poll of the given length. None: the message thread's event loop, for that long in real time.
+    // Tests put a virtual clock here.
+    std::function<void (int milliseconds)> poll;
 };
 
 // Uploads a firmware image to a device in upgrade mode, over the upgrade-mode ports, and recognises the
@@ -88,6 +95,7 @@ private:
     void sendFrame (const Frame& frame);
     void poll();
     bool waitFor (const std::atomic<bool>& flag, int maxPolls, const std::atomic<bool>* stopWhenSet = nullptr);
+    juce::Result failAfterWait (const juce::String& text);
     juce::Result failAfterClearing (const juce::String& text);
 
     UploadOwner& owner;
@@ -110,6 +118,7 @@ private:
     std::atomic<bool> note3Received { false };
 
     int pacingCounter = 0;
+    bool stopped = false;               // the owner asked to stop during this upload
     Statistics statistics;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInputHandler)

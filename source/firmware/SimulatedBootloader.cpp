@@ -123,12 +123,12 @@ void SimulatedBootloader::clearFaults()
     faults.clear();
 }
 
-void SimulatedBootloader::setAnswerDelay (Phase phase, int milliseconds)
+void SimulatedBootloader::setAnswerDelay (Phase phase, int milliseconds, int blockNumber)
 {
     const juce::ScopedLock sl (lock);
-    answerDelays[(int) phase] = juce::jmax (0, milliseconds);
+    answerDelays[(int) phase] = { juce::jmax (0, milliseconds), blockNumber };
 
-    if (milliseconds > 0 && delayedAnswers == nullptr)
+    if (milliseconds > 0 && delayedAnswers == nullptr && clock == nullptr)
     {
         delayedAnswers = std::make_unique<DelayedAnswers> (*this);
         delayedAnswers->startThread();
@@ -139,6 +139,28 @@ void SimulatedBootloader::setAnswerDelay (int milliseconds)
 {
     for (auto phase : { Phase::connect, Phase::erase, Phase::block, Phase::reset })
         setAnswerDelay (phase, milliseconds);
+}
+
+void SimulatedBootloader::setClock (std::function<juce::uint32()> newClock)
+{
+    const juce::ScopedLock sl (lock);
+    clock = std::move (newClock);
+}
+
+void SimulatedBootloader::sendDueAnswers()
+{
+    const juce::ScopedLock sl (lock);
+
+    if (clock == nullptr)
+        return;
+
+    const auto now = clock();
+
+    while (! heldAnswers.empty() && heldAnswers.front().first <= now)
+    {
+        sendToComputer (upgradePortName, heldAnswers.front().second);
+        heldAnswers.pop_front();
+    }
 }
 
 juce::MemoryBlock SimulatedBootloader::getImage() const
@@ -319,7 +341,7 @@ void SimulatedBootloader::frameComplete()
                 ++nextBlock;
             }
 
-            answer (Phase::block, commandNote, fault);
+            answer (Phase::block, commandNote, fault, parameter);
             break;
         }
 
@@ -337,18 +359,29 @@ void SimulatedBootloader::frameComplete()
     }
 }
 
-void SimulatedBootloader::answer (Phase phase, juce::uint8 note, Fault fault)
+void SimulatedBootloader::answer (Phase phase, juce::uint8 note, Fault fault, int blockNumber)
 {
     if (fault == Fault::silent)
         return;
 
     const juce::MidiMessage message (0x9F, note, fault == Fault::error ? errorVelocity : answerVelocity);
-    const auto delay = answerDelays[(int) phase];
+    const auto& setting = answerDelays[(int) phase];
+    const auto delay = setting.blockNumber < 0 || setting.blockNumber == blockNumber ? setting.milliseconds : 0;
 
-    if (delay > 0 && delayedAnswers != nullptr)
+    if (delay > 0 && clock != nullptr)
+    {
+        const auto due = clock() + (juce::uint32) delay;
+        auto position = std::find_if (heldAnswers.begin(), heldAnswers.end(), [due] (auto& held) { return held.first > due; });
+        heldAnswers.insert (position, { due, message });
+    }
+    else if (delay > 0 && delayedAnswers != nullptr)
+    {
         delayedAnswers->push (juce::Time::getMillisecondCounter() + (juce::uint32) delay, message);
+    }
     else
+    {
         sendToComputer (upgradePortName, message);
+    }
 }
 
 } // namespace vexlar

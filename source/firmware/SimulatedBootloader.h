@@ -4,6 +4,7 @@
 #include "firmware/FirmwareFrames.h"
 #include "device/VirtualMidiPorts.h"
 #include <deque>
+#include <functional>
 
 namespace vexlar
 {
@@ -37,9 +38,15 @@ public:
     void setFault (Phase phase, Fault fault, int blockNumber = -1);
     void clearFaults();
 
-    // Holds the answers of one phase back for this long (0: answers at once).
-    void setAnswerDelay (Phase phase, int milliseconds);
+    // Holds the answers of one phase back for this long (0: answers at once); for blocks, only the answer
+    // to that block number (-1: every block).
+    void setAnswerDelay (Phase phase, int milliseconds, int blockNumber = -1);
     void setAnswerDelay (int milliseconds);        // every phase
+
+    // Answers held back fall due by this clock (milliseconds) instead of the real one, and are sent only by
+    // sendDueAnswers, on the caller's thread: a test that moves its own clock sees them exactly when due.
+    void setClock (std::function<juce::uint32()> clock);
+    void sendDueAnswers();
 
     ProductCode getProductCode() const noexcept     { return productCode; }
     bool isInUpgradeMode() const;
@@ -66,7 +73,7 @@ private:
 
     void receiveByte (juce::uint8 byte);
     void frameComplete();
-    void answer (Phase phase, juce::uint8 note, Fault fault);
+    void answer (Phase phase, juce::uint8 note, Fault fault, int blockNumber = -1);
     Fault faultFor (Phase phase, int blockNumber) const;
     int expectedFrameSize() const;
 
@@ -83,8 +90,12 @@ private:
     struct FaultSetting { Phase phase; Fault fault; int blockNumber; };
     juce::Array<FaultSetting> faults;
 
-    int answerDelays[4] = {};
+    struct AnswerDelay { int milliseconds = 0; int blockNumber = -1; };
+    AnswerDelay answerDelays[4];
     std::unique_ptr<DelayedAnswers> delayedAnswers;
+
+    std::function<juce::uint32()> clock;
+    std::deque<std::pair<juce::uint32, juce::MidiMessage>> heldAnswers;     // on the clock, in due order
 
     JUCE_DECLARE_NON_COPYABLE (SimulatedBootloader)
 };

@@ -1,6 +1,7 @@
 #include "ui/ZentrolaProXApplication.h"
 
 #include "device/MidiPorts.h"
+#include "firmware/UpgradeActivity.h"
 #include "model/ZentrolaProX.h"
 #include <iostream>
 
@@ -21,6 +22,9 @@ namespace
 
 void ZentrolaProXApplication::initialise (const juce::String& commandLine)
 {
+    // Before any window exists: its events must never wait unseen.
+    eventLoopNudger = std::make_unique<EventLoopNudger>();
+
     const auto options = EditorOptions::parse (getCommandLineParameterArray());
 
     if (options.error.isNotEmpty())
@@ -90,6 +94,7 @@ void ZentrolaProXApplication::shutdown()
 
     singleInstance = nullptr;
     environment = nullptr;
+    eventLoopNudger = nullptr;
 }
 
 void ZentrolaProXApplication::anotherInstanceStarted (const juce::String&)
@@ -106,6 +111,11 @@ void ZentrolaProXApplication::anotherInstanceStarted (const juce::String&)
 
 void ZentrolaProXApplication::systemRequestedQuit()
 {
+    // Every way of quitting ends here. Cut short, a firmware upload leaves the device without firmware:
+    // the request is made again when the upgrade has ended.
+    if (vexlar::UpgradeActivity::holdWhileRunning ([this] { systemRequestedQuit(); }))
+        return;
+
     quit();
 }
 

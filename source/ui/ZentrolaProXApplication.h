@@ -2,6 +2,7 @@
 
 #include "model/MappingTree.h"
 #include "ui/EditorEnvironment.h"
+#include "ui/EventLoopNudger.h"
 #include "ui/MainWindow.h"
 #include "ui/SingleInstance.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,6 +30,7 @@ public:
     bool backButtonPressed() override;
 
 private:
+    std::unique_ptr<EventLoopNudger> eventLoopNudger;
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<EditorEnvironment> environment;   // outlives the window and the model, which open ports
     std::unique_ptr<MainWindow> mainWindow;

@@ -43,7 +43,12 @@ AppSession::~AppSession()
 
 pid_t AppSession::launch (const juce::StringArray& arguments)
 {
-    auto app = juce::SystemStats::getEnvironmentVariable ("OMRO_APP", {});
+    return launchProgram ("OMRO_APP", arguments);
+}
+
+pid_t AppSession::launchProgram (const juce::String& programVariable, const juce::StringArray& arguments)
+{
+    auto app = juce::SystemStats::getEnvironmentVariable (programVariable, {});
 
     if (app.isEmpty())
         return -1;
@@ -265,19 +270,29 @@ bool OtherWindow::takeFocus()
 
 WindowManager::WindowManager()
 {
-    if (! process.start (juce::StringArray { "openbox", "--sm-disable" }, 0))
+    // A window manager that was just ended may not have let go of the screen yet (and its announcement
+    // stays on the root window after it is killed): this one takes over and announces itself anew.
+    auto announcement = [] { return AppSession::run ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }); };
+    const auto previous = announcement();
+
+    if (! process.start (juce::StringArray { "openbox", "--sm-disable", "--replace" }, 0))
         return;
 
-    // Ready once it has claimed the screen: it then announces itself on the root window.
-    available = AppSession::waitUntil ([this]
+    available = AppSession::waitUntil ([&]
     {
-        return ! process.isRunning() || AppSession::run ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).contains ("window id");
-    }, 10000) && process.isRunning();
+        if (! process.isRunning())
+            return true;
+
+        const auto now = announcement();
+        return now.contains ("window id") && now != previous;
+    }, 20000) && process.isRunning();
 }
 
 WindowManager::~WindowManager()
 {
+    // Gone for good before the next one starts.
     process.kill();
+    process.waitForProcessToFinish (10000);
 }
 
 } // namespace omro::test

@@ -30,6 +30,8 @@ public:
     juce::String getErrorOutput (pid_t pid) const;
     // A file in the session folder (removed with it).
     juce::File getSessionFile (const juce::String& name) const  { return root.getChildFile (name); }
+    // Starts another program of the editor's kind (its path from the environment variable) in the same setting.
+    pid_t launchProgram (const juce::String& programVariable, const juce::StringArray& arguments);
     bool isRunning (pid_t pid);
     // The exit status (or 128 + signal), or nothing if the process still runs after the timeout.
     std::optional<int> waitForExit (pid_t pid, int timeoutMs);

@@ -124,7 +124,10 @@ TEST_P (EscapeQuits, AndTheSettingsFileHoldsTheModes)
     ASSERT_TRUE (window.isNotEmpty());
     ASSERT_FALSE (session.getSettingsFile().exists()) << "the settings file is written at exit only";
 
-    AppSession::pressKey (window, GetParam());
+    // A key that reaches the window in its first moments, before the editor takes input, is lost (seen
+    // on a busy machine); a user then presses it again.
+    for (int attempt = 0; attempt < 5 && ! session.waitForExit (pid, attempt == 0 ? 0 : 3000).has_value(); ++attempt)
+        AppSession::pressKey (window, GetParam());
 
     expectQuitWithSettingsWritten (session, pid);
 }

@@ -1,6 +1,16 @@
 #include "firmware/FirmwareFrames.h"
+#include "device/MidiHex.h"
 #include "support/LoopbackHttpServer.h"
 #include <gtest/gtest.h>
+#include <csignal>
+#include <optional>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using omro::test::ScratchFolder;
 
@@ -35,6 +45,121 @@ CliRun runCli (const juce::StringArray& args)
     run.exitCode = (int) process.getExitCode();
     return run;
 }
+
+// omro-cli running in the background, its stdout and stderr read together as they come.
+class CliProcess
+{
+public:
+    explicit CliProcess (const juce::StringArray& args)
+    {
+        const auto cli = juce::SystemStats::getEnvironmentVariable ("OMRO_CLI", {});
+        int pipeFds[2];
+
+        if (cli.isEmpty() || pipe (pipeFds) != 0)
+            return;
+
+        std::vector<std::string> storage { cli.toStdString() };
+        for (auto& a : args)
+            storage.push_back (a.toStdString());
+
+        std::vector<char*> argv;
+        for (auto& a : storage)
+            argv.push_back (a.data());
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2 (&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_adddup2 (&actions, pipeFds[1], 2);
+        posix_spawn_file_actions_addclose (&actions, pipeFds[0]);
+
+        if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+
+        posix_spawn_file_actions_destroy (&actions);
+        close (pipeFds[1]);
+        fd = pipeFds[0];
+    }
+
+    ~CliProcess()
+    {
+        if (pid > 0 && ! status.has_value())
+        {
+            ::kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+
+        if (fd >= 0)
+            close (fd);
+    }
+
+    bool isRunning() const      { return pid > 0; }
+    void signal (int number)    { if (pid > 0 && ! status.has_value()) ::kill (pid, number); }
+
+    // Reads until the output holds the text (true) or the output ends or the time is up (false).
+    bool waitForOutput (const juce::String& text, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! output.contains (text))
+            if (! readSome ((int) (end - juce::Time::getMillisecondCounter())) || juce::Time::getMillisecondCounter() >= end)
+                return output.contains (text);
+
+        return true;
+    }
+
+    // The exit status, after reading the rest of the output; nothing when it still runs after the timeout.
+    std::optional<int> waitForExit (int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (readSome ((int) (end - juce::Time::getMillisecondCounter())) && juce::Time::getMillisecondCounter() < end)
+        {
+        }
+
+        for (;;)
+        {
+            int raw = 0;
+
+            if (waitpid (pid, &raw, WNOHANG) == pid)
+                return status = WIFEXITED (raw) ? WEXITSTATUS (raw) : 128 + WTERMSIG (raw);
+
+            if (juce::Time::getMillisecondCounter() >= end)
+                return std::nullopt;
+
+            juce::Thread::sleep (20);
+        }
+    }
+
+    juce::String output;
+
+private:
+    // False once the output has ended (or on timeout).
+    bool readSome (int timeoutMs)
+    {
+        if (fd < 0)
+            return false;
+
+        pollfd p { fd, POLLIN, 0 };
+
+        if (poll (&p, 1, juce::jmax (0, timeoutMs)) <= 0)
+            return false;
+
+        char buffer[4096];
+        const auto n = read (fd, buffer, sizeof (buffer));
+
+        if (n <= 0)
+            return false;
+
+        output += juce::String::fromUTF8 (buffer, (int) n);
+        return true;
+    }
+
+    pid_t pid = -1;
+    int fd = -1;
+    std::optional<int> status;
+};
 
 juce::File writeImage (const ScratchFolder& folder, const juce::String& name, int size)
 {
@@ -144,4 +269,66 @@ TEST (CliFirmware, listsReleasesFromTheServer)
 
     EXPECT_EQ (runCli ({ "releases", "--product", "abc" }).exitCode, 2);
     EXPECT_EQ (runCli ({ "releases" }).exitCode, 2);
+}
+
+TEST (CliFirmware, interruptsDuringTheUpgradeAreHeldUntilASecondOneStopsItAfterTheReset)
+{
+    ScratchFolder folder;
+    // The largest image: 124 blocks, each stored by the simulated device in 40 ms and so waiting at least
+    // two 33 ms polls for its answer: the upload outlasts the exchange of signals below by seconds.
+    const auto image = writeImage (folder, "zentrola_pro_x_big.bin", 63487);
+    const juce::String warning = "Stopping now would leave the device without firmware";
+
+    juce::StringArray resetFrame;
+    for (auto byte : vexlar::makeResetFrame())
+        resetFrame.add ("OUT " + omro::toHexBytes (vexlar::encodeWireByte (byte)));
+
+    struct Case { std::vector<int> signals; int exitCode; };
+    const Case cases[] = { { { SIGINT }, 0 }, { { SIGTERM }, 0 }, { { SIGINT, SIGINT }, 1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("signals: " + std::to_string (c.signals.size()) + ", first " + std::to_string (c.signals[0]));
+        const auto log = folder.getChildFile ("midi.log");
+
+        CliProcess cli ({ "upgrade", "--virtual", "--port", "Zentrola Pro X", "--file", image.getFullPathName(),
+                          "--yes", "--log", log.getFullPathName() });
+        ASSERT_TRUE (cli.isRunning());
+        ASSERT_TRUE (cli.waitForOutput ("Erasing...", 60000)) << cli.output;
+
+        for (size_t i = 0; i < c.signals.size(); ++i)
+        {
+            cli.signal (c.signals[i]);
+
+            if (i == 0)
+                ASSERT_TRUE (cli.waitForOutput (warning, 60000)) << cli.output;
+        }
+
+        EXPECT_EQ (cli.waitForExit (120000), std::optional<int> (c.exitCode)) << cli.output;
+        EXPECT_EQ (cli.output.indexOf (warning), cli.output.lastIndexOf (warning)) << "warned more than once\n" << cli.output;
+
+        juce::StringArray sent;
+        for (auto& line : juce::StringArray::fromLines (log.loadFileAsString()))
+            if (line.startsWith ("OUT "))
+                sent.add (line);
+
+        if (c.exitCode == 0)
+        {
+            EXPECT_TRUE (cli.output.contains ("Your firmware has been upgraded!")) << cli.output;
+            EXPECT_TRUE (cli.output.contains ("rebuilt image equals the file")) << cli.output;
+            EXPECT_EQ (sent.size(), 2 + 3 * vexlar::shortFrameSize + 124 * vexlar::blockFrameSize);
+        }
+        else
+        {
+            EXPECT_TRUE (cli.output.contains ("The firmware upgrade was stopped before it ended")) << cli.output;
+            EXPECT_FALSE (cli.output.contains ("Your firmware has been upgraded!")) << cli.output;
+            EXPECT_LT (sent.size(), 2 + 3 * vexlar::shortFrameSize + 124 * vexlar::blockFrameSize);
+
+            // The reset frame is the last thing sent, after the requests, connect, erase and whole blocks.
+            ASSERT_GE (sent.size(), 2 + 2 * vexlar::shortFrameSize + resetFrame.size());
+            EXPECT_EQ ((sent.size() - resetFrame.size() - 2 - 2 * vexlar::shortFrameSize) % vexlar::blockFrameSize, 0);
+            sent.removeRange (0, sent.size() - resetFrame.size());
+            EXPECT_EQ (sent, resetFrame);
+        }
+    }
 }

@@ -20,12 +20,22 @@ struct RecordingOwner final : public UploadOwner
     explicit RecordingOwner (ProductCode c) : code (c) {}
 
     ProductCode getProductCode() const override            { return code; }
-    void setUploadProgress (int value, int total) override  { progress.add (value); totals.add (total); }
+
+    void setUploadProgress (int value, int total) override
+    {
+        progress.add (value);
+        totals.add (total);
+
+        if (onProgress != nullptr)
+            onProgress (value);
+    }
+
     void setStatusText (const juce::String& text) override  { statuses.add (text); }
 
     ProductCode code;
     juce::Array<int> progress, totals;
     juce::StringArray statuses;
+    std::function<void (int)> onProgress;
 };
 
 // Short waits so that a silent device fails in a fraction of a second.
@@ -217,7 +227,7 @@ TEST (MidiInputHandler, anEraseAnswerBeforeTheEraseFrameDoesNotAcknowledgeIt)
     // The polls are driven here: each one hands over what the device sent so far, without real waits.
     RecordingOwner owner (94);
     auto options = quickOptions (10);
-    options.poll = [&host] { host.waitUntilDelivered(); };
+    options.poll = [&host] (int) { host.waitUntilDelivered(); };
     MidiInputHandler handler (owner, options);
     handler.openPorts (upgradePortName);
     handler.loadFirmware (file);
@@ -296,6 +306,132 @@ TEST (MidiInputHandler, errorDuringConnectDoesNotEndTheWait)
 
     EXPECT_EQ (f.handler.uploadFirmware().getErrorMessage(), "Could not connect to hardware");
     EXPECT_EQ (f.handler.getStatistics().polls, 12);
+}
+
+namespace
+{
+// The upload with the product's waits, its polls on a virtual clock: each poll moves the clock on by its
+// length, lets the device send the answers due by then and waits until they have arrived. A run takes the
+// waits' polls without their real time, and an answer held back arrives in exactly the poll it is due in.
+struct VirtualClockUpload
+{
+    VirtualClockUpload()
+    {
+        host.attach (bootloader);
+        bootloader.setClock ([this] { return now; });
+
+        UploadOptions options;
+        options.paceMessages = false;
+        options.poll = [this] (int milliseconds)
+        {
+            now += (juce::uint32) milliseconds;
+            bootloader.sendDueAnswers();
+            host.waitUntilDelivered();
+
+        };
+
+        handler = std::make_unique<MidiInputHandler> (owner, options);
+        handler->openPorts (upgradePortName);
+        file.replaceWithData (image.getData(), image.getSize());
+        handler->loadFirmware (file);
+    }
+
+    omro::VirtualMidiPorts host;
+    omro::ScopedMidiPorts scoped { host };
+    SimulatedBootloader bootloader { "Zentrola Pro X", true };
+    RecordingOwner owner { 94 };
+    omro::test::ScratchFolder folder;
+    juce::File file { folder.getChildFile ("image.bin") };
+    juce::MemoryBlock image { patternImage (1300) };     // three blocks, the last one short
+    juce::uint32 now = 0;
+    std::unique_ptr<MidiInputHandler> handler;
+};
+}
+
+TEST (MidiInputHandler, faultTableOfEveryPhase)
+{
+    enum class Trouble { silent, error, late, portsGone };
+    struct Case { Phase phase; int block; Trouble trouble; };
+
+    // The product's waits, in polls of 33 ms.
+    constexpr int pollMs = 33, answerPolls = 180, blockPolls = 210, blocks = 3;
+    const juce::String blockText = "Could not write new firmware";
+
+    std::vector<Case> cases;
+    for (auto trouble : { Trouble::silent, Trouble::error, Trouble::late })
+        for (auto [phase, block] : { std::pair (Phase::connect, -1), { Phase::erase, -1 }, { Phase::block, 0 },
+                                     { Phase::block, 1 }, { Phase::block, blocks - 1 }, { Phase::reset, -1 } })
+            cases.push_back ({ phase, block, trouble });
+    cases.push_back ({ Phase::block, 1, Trouble::portsGone });     // gone after the first block
+
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String ("phase ") + juce::String ((int) c.phase) + " block " + juce::String (c.block)
+                        + " trouble " + juce::String ((int) c.trouble);
+        SCOPED_TRACE (name.toStdString());
+
+        VirtualClockUpload u;
+        const int phasePolls = c.phase == Phase::block ? blockPolls : answerPolls;
+
+        if (c.trouble == Trouble::late)     // due in the last poll of the wait
+            u.bootloader.setAnswerDelay (c.phase, (phasePolls - 1) * pollMs + 1, c.block);
+        else if (c.trouble == Trouble::portsGone)     // once the blocks before have been acknowledged
+            u.owner.onProgress = [&u, &c] (int value) { if (value == c.block * 512) u.host.detach (u.bootloader); };
+        else
+            u.bootloader.setFault (c.phase, c.trouble == Trouble::silent ? Fault::silent : Fault::error, c.block);
+
+        const auto result = u.handler->uploadFirmware();
+        const auto received = u.bootloader.getReceived();
+
+        // Success only when every frame was acknowledged.
+        const bool everyFrameAcknowledged = c.trouble == Trouble::late;
+        EXPECT_EQ (result.wasOk(), everyFrameAcknowledged) << result.getErrorMessage();
+
+        if (everyFrameAcknowledged)
+        {
+            EXPECT_TRUE (u.bootloader.imageEquals (u.image));
+            EXPECT_EQ (received.resets, 1);
+        }
+        else
+        {
+            const juce::String expectedText = c.phase == Phase::connect ? "Could not connect to hardware"
+                                            : c.phase == Phase::erase   ? "Could not erase existing firmware"
+                                            : c.phase == Phase::block   ? blockText
+                                            : powerOffText;
+            EXPECT_EQ (result.getErrorMessage(), expectedText);
+
+            // Nothing is sent after the phase that failed.
+            EXPECT_EQ (received.connects, 1);
+            EXPECT_EQ (received.erases, c.phase == Phase::connect ? 0 : 1);
+            const int blocksReceived = c.phase == Phase::block ? c.block + (c.trouble == Trouble::portsGone ? 0 : 1)
+                                     : c.phase == Phase::reset ? blocks : 0;
+            EXPECT_EQ (received.blockNumbers.size(), blocksReceived);
+            EXPECT_EQ (received.resets, c.phase == Phase::reset ? 1 : 0);
+        }
+
+        const char* statusOfPhase[] = { "Connecting...", "Erasing...", "Installing...", "Resetting..." };
+        EXPECT_EQ (u.owner.statuses[u.owner.statuses.size() - 1], juce::String (everyFrameAcknowledged ? "Resetting..." : statusOfPhase[(int) c.phase]));
+
+        // The run is over within the waits of the phases it went through plus one second; a silent or
+        // wrong answer, and a late one, take the whole wait of their phase, except an error at the reset.
+        const int phasesBefore = c.phase == Phase::connect ? 0
+                               : c.phase == Phase::erase   ? answerPolls
+                               : c.phase == Phase::block   ? 2 * answerPolls + c.block * blockPolls
+                               : 2 * answerPolls + blocks * blockPolls;
+        const int phasesAfter = ! everyFrameAcknowledged ? 0
+                              : c.phase == Phase::reset  ? 0
+                              : c.phase == Phase::block  ? (blocks - 1 - c.block) * blockPolls + answerPolls
+                              : c.phase == Phase::erase  ? blocks * blockPolls + answerPolls
+                              : answerPolls + blocks * blockPolls + answerPolls;
+        const auto elapsed = (int) u.now;
+
+        EXPECT_LE (elapsed, (phasesBefore + phasePolls + phasesAfter) * pollMs + 1000);
+
+        if (c.phase == Phase::reset && c.trouble == Trouble::error)
+            EXPECT_LT (elapsed, (phasesBefore + phasePolls) * pollMs);
+        else
+            EXPECT_GE (elapsed, phasePolls * pollMs);
+    }
 }
 
 TEST (MidiInputHandler, pacesEverySecondMessageOnWindows10AndLaterOnly)

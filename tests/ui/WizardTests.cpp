@@ -567,16 +567,3 @@ TEST (FirmwareWizardLaunch, opensTheWizardForTheProductWithAnyPortModeOff)
     EXPECT_EQ (launchFirmwareUpgrade (130, nullptr, false, true), 7);
     EXPECT_TRUE (prompts.questions.empty());
 }
-
-TEST (FirmwareWizardLaunch, refusesMacOS1015AndLater)
-{
-    using OS = juce::SystemStats;
-    struct Case { OS::OperatingSystemType type; bool refused; };
-    constexpr Case cases[] = {
-        { OS::MacOSX_10_14, false }, { OS::MacOSX_10_15, true }, { OS::MacOS_13, true },
-        { OS::Linux, false }, { OS::Windows10, false }, { OS::Windows11, false }, { OS::iOS, false },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (wizardRefusesSystem (c.type), c.refused) << std::hex << c.type;
-}

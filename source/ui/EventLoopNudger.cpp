@@ -1,0 +1,111 @@
+#include "ui/EventLoopNudger.h"
+
+#if JUCE_LINUX
+ #include <juce_events/native/juce_linux_EventLoopInternal.h>
+ #include <fcntl.h>
+ #include <sys/socket.h>
+ #include <sys/un.h>
+ #include <unistd.h>
+#endif
+
+namespace omro
+{
+
+#if JUCE_LINUX
+
+namespace
+{
+    // The display connection is a socket with a peer address (a named or abstract Unix socket, or TCP);
+    // the loop's own message queue is an unnamed socket pair.
+    bool isDisplayConnection (int fd)
+    {
+        int type = 0;
+        socklen_t typeLength = sizeof (type);
+
+        if (getsockopt (fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0)
+            return false;
+
+        sockaddr_storage peer {};
+        socklen_t peerLength = sizeof (peer);
+
+        if (getpeername (fd, reinterpret_cast<sockaddr*> (&peer), &peerLength) != 0)
+            return false;
+
+        if (peer.ss_family == AF_UNIX)
+            return peerLength > (socklen_t) offsetof (sockaddr_un, sun_path) + 1;
+
+        return peer.ss_family == AF_INET || peer.ss_family == AF_INET6;
+    }
+
+    void handOnQueuedWindowEvents (int ownDescriptor)
+    {
+        for (auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+            if (fd != ownDescriptor && isDisplayConnection (fd))
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+    }
+}
+
+class EventLoopNudger::Waker final : public juce::Thread
+{
+public:
+    explicit Waker (int writeEnd) : juce::Thread ("event loop nudger"), descriptor (writeEnd) {}
+
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            wait (intervalMs);
+
+            // The pipe is non-blocking: when it is full, the loop has wake-ups enough.
+            const char byte = 0;
+            [[maybe_unused]] const auto written = ::write (descriptor, &byte, 1);
+        }
+    }
+
+private:
+    const int descriptor;
+};
+
+EventLoopNudger::EventLoopNudger()
+{
+    if (pipe2 (pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0)
+        return;
+
+    juce::LinuxEventLoop::registerFdCallback (pipeEnds[0], [] (int fd)
+    {
+        char buffer[64];
+
+        while (::read (fd, buffer, sizeof (buffer)) > 0)
+        {
+        }
+
+        handOnQueuedWindowEvents (fd);
+    });
+
+    waker = std::make_unique<Waker> (pipeEnds[1]);
+    waker->startThread();
+}
+
+EventLoopNudger::~EventLoopNudger()
+{
+    if (waker != nullptr)
+    {
+        waker->signalThreadShouldExit();
+        waker->notify();
+        waker->stopThread (1000);
+        juce::LinuxEventLoop::unregisterFdCallback (pipeEnds[0]);
+    }
+
+    for (auto fd : pipeEnds)
+        if (fd >= 0)
+            ::close (fd);
+}
+
+#else
+
+EventLoopNudger::EventLoopNudger() = default;
+EventLoopNudger::~EventLoopNudger() = default;
+
+#endif
+
+} // namespace omro
