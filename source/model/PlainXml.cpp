@@ -228,9 +228,8 @@ bool isPlainXml (const juce::String& text, int maxDepth)
         }
         else if (startsWith (p, "<?"))
         {
-            p += 2;
-            if (! skipPast (p, "?>"))
-                return false;
+            // Inside an element JUCE's parser loops forever on a processing instruction followed by text.
+            return false;
         }
         else if (startsWith (p, "</"))
         {

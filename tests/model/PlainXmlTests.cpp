@@ -22,7 +22,7 @@ TEST (PlainXml, takesPlainDocumentsAndRefusesDeclarationsEntitiesAndDepth)
     {
         { "declaration, comments, instruction", "<?xml version=\"1.0\"?>\r\n<!-- c --><?pi x?>\n<a b=\"1\" c='2'><b/></a>", 2, true },
         { "text, CDATA, predefined entities, character references",
-          "<a>x &amp; &lt;&gt;&quot;&apos; &#65;&#x10FFFF;<![CDATA[ <b><b><b> ]]><!-- <b><b> --></a>", 1, true },
+          "<a>x &amp; &lt;&gt;&quot;&apos; &#65;&#x10FFFF;<![CDATA[ <b><b><b> ]]><!-- <b><b> -->text</a>", 1, true },
         { "end tag spelled loosely", "<a><b></b ></a>", 2, true },
         { "what follows the document is not read", "<a/><!DOCTYPE x><b><b><b>", 1, true },
         { "empty elements add no depth", "<a><b/><b x=\"&gt;\"/></a>", 2, true },
@@ -40,6 +40,7 @@ TEST (PlainXml, takesPlainDocumentsAndRefusesDeclarationsEntitiesAndDepth)
         { "blank after <", "< a></a>", 8, false },
         { "< in a value", "<a b=\"<\"/>", 8, false },
         { "unterminated comment", "<a><!-- </a>", 8, false },
+        { "processing instruction inside an element, then text", "<a><?x?>text</a>", 8, false },
         { "unterminated document", "<a><b></b>", 8, false },
         { "no document element", "  <!-- only a comment -->", 8, false },
         { "plain text", "this is plain text", 8, false },
