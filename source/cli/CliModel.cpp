@@ -1,5 +1,7 @@
 #include "cli/CliModel.h"
 #include "cli/CliOptions.h"
+#include "model/PlainXml.h"
+#include "model/RegularFileRead.h"
 
 namespace omro::cli
 {
@@ -8,6 +10,9 @@ namespace
 {
     // Far more than any mapping file holds (about 15 KB); a bigger file is not looked into.
     constexpr juce::int64 largestExplainedFile = 4 * 1024 * 1024;
+
+    // Deeper than any mapping file nests (map, controls, control), shallow enough for the parser's stack.
+    constexpr int largestExplainedDepth = 16;
 }
 
 CliModel::CliModel()
@@ -64,20 +69,25 @@ juce::String explainUnloadableMapping (const juce::File& file)
     if (! file.existsAsFile())
         return "no such file";
 
-    if (file.getSize() > largestExplainedFile)
+    // Read as the model reads it: only a regular file, and only so much of it, so that a FIFO, a device or
+    // a huge file is explained at once.
+    juce::MemoryBlock data;
+
+    if (! readRegularFile (file, (size_t) largestExplainedFile + 1, data))
+        return "is not a regular file, or cannot be read";
+
+    if ((juce::int64) data.getSize() > largestExplainedFile)
         return "is far too large for a mapping file";
 
-    juce::FileInputStream in (file);
-
-    if (in.failedToOpen())
-        return "cannot be read: " + in.getStatus().getErrorMessage();
-
-    const auto text = in.readEntireStreamAsString();
+    const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
 
     if (text.trim().isEmpty())
         return "is empty";
 
-    // Parsed from its text, as the model does, so that nothing the file declares is fetched.
+    // Nothing the file declares is expanded or fetched, and deep nesting never reaches the parser.
+    if (! isPlainXml (text, largestExplainedDepth))
+        return "is not a plain mapping document (it declares a document type or entities, or nests too deep)";
+
     juce::XmlDocument document (text);
     const auto root = document.getDocumentElement();
 

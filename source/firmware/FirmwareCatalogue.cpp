@@ -1,5 +1,9 @@
 #include "firmware/FirmwareCatalogue.h"
-#include <juce_events/juce_events.h>
+#include "firmware/BoundedDownload.h"
+#include "model/PlainXml.h"
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 #ifndef OMRO_FIRMWARE_SERVER_BASE_URL
  #define OMRO_FIRMWARE_SERVER_BASE_URL "https://firmware.example.com/vexlar/"
@@ -15,6 +19,16 @@ namespace
         static juce::String url;
         return url;
     }
+
+    // A catalogue is a few kilobytes; the limits keep a broken proxy or a hostile server from holding
+    // the wizard or filling the memory.
+    constexpr size_t maximumCatalogueSize = 1024 * 1024;
+    constexpr int catalogueDeadlineMs = 10000;
+    constexpr int probeDeadlineMs = 5000;
+    constexpr int probeConnectionTimeoutMs = 3500;
+
+    // catalogue > release > whatever a release carries, which is ignored.
+    constexpr int catalogueDepth = 8;
 
     bool isSuccessStatus (int status)
     {
@@ -42,8 +56,15 @@ namespace
 
 juce::String firmwareServerBaseUrl()
 {
-    const auto& url = baseUrlOverride();
-    return url.isNotEmpty() ? url : juce::String (OMRO_FIRMWARE_SERVER_BASE_URL);
+    auto url = baseUrlOverride();
+
+    if (url.isEmpty())
+        url = OMRO_FIRMWARE_SERVER_BASE_URL;
+
+    if (! url.endsWithChar ('/'))
+        url << '/';
+
+    return url;
 }
 
 void setFirmwareServerBaseUrl (const juce::String& baseUrl)
@@ -77,13 +98,13 @@ juce::String catalogueFileFor (ProductCode code)
 
 bool isServerReachable (const juce::URL& url)
 {
-    int status = 0;
-    auto stream = url.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                             .withConnectionTimeoutMs (3500)
-                                             .withNumRedirectsToFollow (5)
-                                             .withStatusCode (&status));
+    DownloadLimits limits;
+    limits.readBody = false;
+    limits.connectionTimeoutMs = probeConnectionTimeoutMs;
+    limits.deadlineMs = probeDeadlineMs;
 
-    return stream != nullptr && isSuccessStatus (status);
+    const auto answer = boundedGet (url, limits);
+    return answer.completed && isSuccessStatus (answer.statusCode);
 }
 
 juce::Result fetchFirmwareList (ProductCode code, juce::ValueTree& releases)
@@ -96,7 +117,31 @@ juce::Result fetchFirmwareList (ProductCode code, juce::ValueTree& releases)
     if (! isServerReachable (url))
         return juce::Result::fail ("The firmware server is currently unavailable.");
 
-    auto xml = juce::parseXML (url.readEntireTextStream());
+    DownloadLimits limits;
+    limits.maximumBytes = maximumCatalogueSize;
+    limits.deadlineMs = catalogueDeadlineMs;
+    const auto answer = boundedGet (url, limits);
+
+    if (! answer.completed)
+        return juce::Result::fail ("Error connecting to server");
+
+    return parseFirmwareList (answer.body.getData(), answer.body.getSize(), code, releases);
+}
+
+juce::Result parseFirmwareList (const void* answer, size_t size, ProductCode code, juce::ValueTree& releases)
+{
+    if (size > maximumCatalogueSize)
+        return juce::Result::fail ("Error connecting to server");
+
+    // Copied first: a UTF-16 answer is read two bytes at a time, which needs the alignment of a fresh block.
+    const juce::MemoryBlock aligned (answer, size);
+    const auto text = juce::String::createStringFromData (aligned.getData(), (int) size);
+
+    // No document type, no entities and bounded nesting, before JUCE's parser sees the text.
+    if (! omro::isPlainXml (text, catalogueDepth))
+        return juce::Result::fail ("Error connecting to server");
+
+    auto xml = juce::parseXML (text);
 
     if (xml == nullptr)
         return juce::Result::fail ("Error connecting to server");
@@ -123,28 +168,94 @@ juce::Result fetchFirmwareList (ProductCode code, juce::ValueTree& releases)
     return juce::Result::ok();
 }
 
+bool isSafeFirmwarePath (const juce::String& path)
+{
+    // Inside the server's folder: no scheme, no way up, no user part, no other separator, nothing unprintable.
+    if (path.startsWithChar ('/') || path.contains ("..") || path.containsAnyOf ("@\\")
+         || path.upToFirstOccurrenceOf ("/", false, false).containsChar (':'))
+        return false;
+
+    for (auto p = path.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p < 0x20 || *p == 0x7F)
+            return false;
+
+    return true;
+}
+
 juce::URL firmwareUrlForRelease (const juce::ValueTree& releases, int index)
 {
     if (! juce::isPositiveAndBelow (index, releases.getNumChildren()))
         return {};
 
-    return juce::URL (firmwareServerBaseUrl() + releases.getChild (index).getProperty ("fw").toString());
+    const auto path = releases.getChild (index).getProperty ("fw").toString();
+
+    if (! isSafeFirmwarePath (path))
+        return {};
+
+    // Every byte but the unreserved characters and the folder separator is percent-encoded.
+    juce::String encoded;
+    const auto utf8 = path.toUTF8();
+
+    for (auto* b = utf8.getAddress(); *b != 0; ++b)
+    {
+        const auto c = (unsigned char) *b;
+
+        if (juce::CharacterFunctions::isLetterOrDigit ((char) c) && c < 0x80)
+            encoded << (char) c;
+        else if (c == '-' || c == '.' || c == '_' || c == '~' || c == '/')
+            encoded << (char) c;
+        else
+            encoded << '%' << juce::String::toHexString ((int) c).paddedLeft ('0', 2).toUpperCase();
+    }
+
+    return juce::URL (firmwareServerBaseUrl() + encoded);
 }
 
-juce::Result downloadFirmwareImage (juce::URL url, const juce::File& target)
+juce::Result downloadFirmwareImage (juce::URL url, const juce::File& target, int deadlineMs)
 {
-    auto task = url.downloadToFile (target, juce::URL::DownloadTaskOptions());
+    const auto failure = juce::Result::fail ("Could not download firmware file");
 
-    while (task != nullptr && ! task->isFinished())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (32);
+    DownloadLimits limits;
+    limits.maximumBytes = (size_t) maximumImageSize;
+    limits.deadlineMs = deadlineMs;
+    limits.connectionTimeoutMs = 10000;
 
     // The download task does not count an HTTP error status as an error: without this check a server's
     // error page would be taken for the image.
-    if (task == nullptr || task->hadError() || ! isSuccessStatus (task->statusCode()))
+    const auto answer = url.isEmpty() ? DownloadAnswer() : boundedGet (url, limits);
+
+    if (! answer.completed || ! isSuccessStatus (answer.statusCode) || target == juce::File())
+        return failure;
+
+    // Created afresh, never through a link or over a file someone else put there.
+    const auto path = target.getFullPathName();
+    const int fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+
+    if (fd < 0)
+        return failure;
+
+    auto* data = static_cast<const char*> (answer.body.getData());
+    size_t written = 0;
+
+    while (written < answer.body.getSize())
     {
-        task.reset();
+        const auto n = ::write (fd, data + written, answer.body.getSize() - written);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n <= 0)
+            break;
+
+        written += (size_t) n;
+    }
+
+    const bool closed = ::close (fd) == 0;
+
+    if (written != answer.body.getSize() || ! closed)
+    {
         target.deleteFile();
-        return juce::Result::fail ("Could not download firmware file");
+        return failure;
     }
 
     return juce::Result::ok();

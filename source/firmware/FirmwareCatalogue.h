@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firmware/ProductCatalogue.h"
+#include "firmware/FirmwareFrames.h"
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace vexlar
@@ -23,13 +24,27 @@ juce::String catalogueFileFor (ProductCode code);
 bool isServerReachable (const juce::URL& url);
 
 // Replaces releases with the server's catalogue, keeping only the releases for this product, in order.
+// The answer may take at most 10 seconds and 1 MiB.
 juce::Result fetchFirmwareList (ProductCode code, juce::ValueTree& releases);
 
-// The download address of the release at this index of the tree, or an empty URL.
+// The part of fetchFirmwareList that reads the server's answer: parses it and keeps this product's releases.
+juce::Result parseFirmwareList (const void* answer, size_t size, ProductCode code, juce::ValueTree& releases);
+
+// Whether a release's "fw" text is a path inside the server's folder: relative, without a scheme, "..",
+// "@", backslashes or control characters.
+bool isSafeFirmwarePath (const juce::String& path);
+
+// The download address of the release at this index of the tree (its "fw" path percent-encoded after the
+// base URL), or an empty URL when there is no such release or its path is not a safe one.
 juce::URL firmwareUrlForRelease (const juce::ValueTree& releases, int index);
 
-// Downloads an image into the target file (replacing it), running the event loop in 32 ms slices while
-// the download runs. Fails unless the server answered with a 2xx status; a failed download leaves no file.
-juce::Result downloadFirmwareImage (juce::URL url, const juce::File& target);
+// How long an image download may take in all.
+constexpr int imageDownloadDeadlineMs = 60000;
+
+// Downloads an image into the target file, which must not exist yet (it is created exclusively, never
+// through a link), running the event loop in 32 ms slices while the download runs. Fails unless the
+// server answered with a 2xx status within the deadline and the image has at most 63487 bytes; a failed
+// download leaves no file.
+juce::Result downloadFirmwareImage (juce::URL url, const juce::File& target, int deadlineMs = imageDownloadDeadlineMs);
 
 } // namespace vexlar

@@ -2,6 +2,7 @@
 #include "firmware/DeviceSelectComponent.h"
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/FirmwareSelectComponent.h"
+#include "firmware/PrivateTemporaryFolder.h"
 #include "firmware/SystemGuard.h"
 #include "firmware/UpgradeActivity.h"
 #include "firmware/UpgradePorts.h"
@@ -429,9 +430,9 @@ void FirmwareUpgradeComponent::loadClicked()
 
 void FirmwareUpgradeComponent::downloadFirmware (const juce::URL& url)
 {
-    // Deleted when this step ends, after the handler has read it.
-    const juce::TemporaryFile temporary;
-    firmwareFile = temporary.getFile();
+    // Deleted with its private folder when this step ends, after the handler has read it.
+    const PrivateTemporaryFolder temporary;
+    firmwareFile = temporary.getChildFile ("firmware");
 
     auto downloaded = [&]
     {

@@ -1,4 +1,5 @@
 #include "firmware/MidiInputHandler.h"
+#include "model/RegularFileRead.h"
 #include <juce_events/juce_events.h>
 
 namespace vexlar
@@ -91,14 +92,12 @@ void MidiInputHandler::loadFirmware (const juce::File& file)
     imageSize = 0;
     imageFile = file;
 
-    juce::FileInputStream stream (file);
-
-    // An image larger than any device takes is refused by the upload all the same; it is not read.
-    if (! stream.openedOk() || stream.getTotalLength() > (juce::int64) maximumImageSize)
-        return;
-
+    // Only a regular file, and no more of it than one byte past the largest image, so that a FIFO or a
+    // device never holds the wizard and a longer file is still refused by its size.
     juce::MemoryBlock contents;
-    stream.readIntoMemoryBlock (contents);
+
+    if (! omro::readRegularFile (file, (size_t) maximumImageSize + 1, contents))
+        return;
 
     image.setSize (contents.getSize() + 1, true);
     image.copyFrom (contents.getData(), 0, contents.getSize());
@@ -211,6 +210,8 @@ juce::Result MidiInputHandler::uploadFirmware()
     pacingCounter = 0;
     owner.setUploadProgress (1, total);
     owner.setStatusText ("Erasing...");
+    // An erase answer that came before the erase frame does not acknowledge it.
+    eraseAcknowledged = false;
     sendFrame (makeEraseFrame (eraseParameter (productCode)));
 
     if (! waitFor (eraseAcknowledged, options.acknowledgementPolls))

@@ -1,4 +1,6 @@
 #include "model/ZentrolaProX.h"
+#include "model/PlainXml.h"
+#include "model/RegularFileRead.h"
 
 #include <algorithm>
 #include <iostream>
@@ -42,14 +44,15 @@ namespace
     }
 
 
+    // Mapping files are a few kilobytes; anything much larger is not one.
+    constexpr size_t maximumMappingFileSize = 1024 * 1024;
+
+    // map > controls > control.
+    constexpr int mappingFileDepth = 3;
+
     // Whole numbers only: an empty text, a sign, blanks or a fraction are not a control's number.
-    bool readWholeNumber (const juce::var& v, int& result)
+    bool readWholeNumber (const juce::String& text, int& result)
     {
-        if (! (v.isString() || v.isInt()))
-            return false;
-
-        const auto text = v.toString();
-
         if (text.isEmpty() || text.length() > 9 || ! text.containsOnly ("0123456789"))
             return false;
 
@@ -57,43 +60,89 @@ namespace
         return true;
     }
 
-    // A file is taken only when it yields one of the four maps the editor and the transfer can work on:
-    // a supported mode and exactly the controls 1 to 114, each of its own kind, on a real channel and
-    // with a data byte for a value.
-    bool isUsableMap (const juce::ValueTree& tree)
+    // An element that names an attribute twice is ambiguous: one reader would take the first, another the last.
+    bool hasRepeatedAttribute (const juce::XmlElement& element)
     {
-        const auto key = tree[ids::mode].toString();
+        juce::StringArray names;
 
-        if (! isSupportedMode (parseModeKey (key)))
-            return false;
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            if (! names.addIfNotAlreadyThere (element.getAttributeName (i)))
+                return true;
 
-        const auto controls = tree.getChildWithName (ids::controls);
+        return false;
+    }
 
-        if (! controls.isValid())
-            return false;
+    // The map a file holds, built afresh from its validated values with only the document's own elements
+    // and attributes, so that what the editor shows, sends and saves is one and the same. Invalid unless
+    // the file yields one of the four maps the editor and the transfer can work on: a supported mode and
+    // exactly the controls 1 to 114, each of its own kind, on a real channel and with a data byte for a value.
+    juce::ValueTree readMap (const juce::XmlElement& root)
+    {
+        if (hasRepeatedAttribute (root))
+            return {};
 
-        bool seen[numControls] = {};
+        const auto mode = parseModeKey (root.getStringAttribute (ids::mode));
 
-        for (const auto& control : controls)
+        if (! isSupportedMode (mode) || root.getStringAttribute (ids::mode) != modeKey (mode))
+            return {};
+
+        const auto* controls = root.getChildByName (ids::controls);
+
+        if (controls == nullptr)
+            return {};
+
+        struct Values { juce::String type; int chan = 0, value = 0; bool seen = false; };
+        Values values[numControls];
+
+        for (const auto* control : controls->getChildWithTagNameIterator (ids::control))
         {
-            int id = 0, chan = 0, value = 0;
+            int id = 0;
 
-            if (! readWholeNumber (control[ids::id], id) || recordIndex (id) < 0 || seen[recordIndex (id)])
-                return false;
+            if (hasRepeatedAttribute (*control)
+                 || ! readWholeNumber (control->getStringAttribute (ids::id), id) || recordIndex (id) < 0)
+                return {};
 
-            seen[recordIndex (id)] = true;
+            auto& v = values[recordIndex (id)];
 
-            if (control[ids::kind].isBinaryData() || control[ids::kind].toString() != kindText (kindOfControl (id)))
-                return false;
+            if (v.seen || control->getStringAttribute (ids::kind) != kindText (kindOfControl (id)))
+                return {};
 
-            if (! readWholeNumber (control[ids::chan], chan) || chan < 1 || chan > 16)
-                return false;
+            if (! readWholeNumber (control->getStringAttribute (ids::chan), v.chan) || v.chan < 1 || v.chan > 16)
+                return {};
 
-            if (! readWholeNumber (control[ids::value], value) || value > 127)
-                return false;
+            if (! readWholeNumber (control->getStringAttribute (ids::value), v.value) || v.value > 127)
+                return {};
+
+            // The document's type texts ("" is Program's); any other, or none, reads back as Note and is
+            // kept as what it reads as.
+            const auto type = control->getStringAttribute (ids::type, "note");
+            v.type = type == "cc" || type == "pitch" || type.isEmpty() ? type : juce::String ("note");
+            v.seen = true;
         }
 
-        return std::all_of (std::begin (seen), std::end (seen), [] (bool b) { return b; });
+        juce::ValueTree map (ids::map);
+        map.setProperty (ids::mode, modeKey (mode), nullptr);
+        map.setProperty (ids::name, modeDisplayName (mode), nullptr);
+        juce::ValueTree list (ids::controls);
+
+        for (int id = 1; id <= numControls; ++id)
+        {
+            const auto& v = values[recordIndex (id)];
+
+            if (! v.seen)
+                return {};
+
+            juce::ValueTree control (ids::control);
+            control.setProperty (ids::id, id, nullptr);
+            control.setProperty (ids::kind, kindText (kindOfControl (id)), nullptr);
+            control.setProperty (ids::type, v.type, nullptr);
+            control.setProperty (ids::chan, v.chan, nullptr);
+            control.setProperty (ids::value, v.value, nullptr);
+            list.appendChild (control, nullptr);
+        }
+
+        map.appendChild (list, nullptr);
+        return map;
     }
 
     // In User Defined mode a control's type is what the surface sends, so the type the file's text is read
@@ -185,18 +234,26 @@ public:
     {
         const auto failure = juce::Result::fail ("Could not load mapping data");
 
-        if (! file.existsAsFile())
+        // Only a regular file of a mapping file's size is read, so that a FIFO, a device or a huge file
+        // fails at once; a document type, entities or deep nesting are refused before JUCE parses it.
+        juce::MemoryBlock data;
+
+        if (! readRegularFile (file, maximumMappingFileSize + 1, data) || data.getSize() > maximumMappingFileSize)
             return failure;
 
-        // Parsed from its text so that entities declared in the file cannot pull other files into the map.
-        auto xml = juce::XmlDocument::parse (file.loadFileAsString());
+        const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
+
+        if (! isPlainXml (text, mappingFileDepth))
+            return failure;
+
+        auto xml = juce::XmlDocument::parse (text);
 
         if (xml == nullptr)
             return failure;
 
-        MappingTree loaded (juce::ValueTree::fromXml (*xml));
+        const MappingTree loaded (readMap (*xml));
 
-        if (! loaded.isValid() || ! isUsableMap (loaded.getTree()))
+        if (! loaded.isValid())
             return failure;
 
         const auto loadedMode = loaded.getMode();

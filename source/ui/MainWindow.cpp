@@ -8,8 +8,10 @@ namespace omro
 
 MainWindow::MainWindow (const juce::String& title)
     : juce::DocumentWindow (title, juce::Colour (0xffeeeeee),
-                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false)
 {
+    // The native window is made only once the window has its final size and scale: made first and resized
+    // later, a window manager can keep it at the size it was made with.
     setUsingNativeTitleBar (true);
     setContentOwned (new ContentComponent(), true);
     setResizable (false, false);
@@ -25,6 +27,7 @@ MainWindow::MainWindow (const juce::String& title)
         ScreenFit::place (*this, fit);
     }
 
+    addToDesktop();
     setVisible (true);
 
     if (auto* content = getContentComponent())

@@ -26,6 +26,13 @@ namespace
         return juce::MidiMessage (raw.data(), (int) raw.size());
     }
 
+    // Copy-assigned: JUCE 7.0.5's move assignment of a MidiMessage loses the storage of a long message
+    // (the System Exclusive mode message) that it overwrites.
+    void put (juce::MidiMessage& target, const juce::MidiMessage& message)
+    {
+        target = message;
+    }
+
     SimulatedSurface::Transfer feed (SimulatedSurface& surface, const Stream& stream)
     {
         for (const auto& m : stream)
@@ -48,15 +55,15 @@ TEST (SimulatedSurface, ReportsEveryBreakOfTheWireFormatAndOrder)
         { "a message missing", [] (Stream& s) { s.erase (s.begin() + 100); }, "closing message came early, after 260 of 261 messages" },
         { "a message too many", [] (Stream& s) { s.insert (s.begin() + 100, s[100]); }, "expected the closing message 9E 7F 7F" },
         { "a message too many", [] (Stream& s) { s.insert (s.begin() + 100, s[100]); }, "extra message after the closing message: 9E 7F 7F" },
-        { "wrong status", [] (Stream& s) { s[50] = bytes ({ 0x8f, 0x00, 0x00 }); }, "message 51: expected a Note On on channel 16 (9F, two data bytes), got 8F 00 00" },
-        { "channel byte out of range", [] (Stream& s) { s[33] = bytes ({ 0x9f, 0x10, 0x00 }); }, "control 1: channel byte 10 out of range" },
-        { "fader type code out of range", [] (Stream& s) { s[221 + 9] = bytes ({ 0x9f, 0x00, 0x02 }); }, "control 104: type code 02 out of range 00-01" },
-        { "button value without its 08 bit", [] (Stream& s) { s[127] = bytes ({ 0x9f, 0x05, 0x00 }); }, "control 1: button value 9F 05 00 malformed" },
-        { "knob value with an 08 bit", [] (Stream& s) { s[239] = bytes ({ 0x9f, 0x09, 0x00 }); }, "control 95: value 9F 09 00 malformed" },
-        { "mode message malformed", [] (Stream& s) { s[32] = bytes ({ 0xf0, 0x1d, 0x04, 0x00, 0x5e, 0x00, 0x01, 0x7f, 0xf7 }); }, "mode message malformed" },
-        { "mode message missing", [] (Stream& s) { s[32] = bytes ({ 0x9f, 0x20, 0x00 }); }, "mode message malformed" },
-        { "mode byte out of range", [] (Stream& s) { s[32] = bytes ({ 0xf0, 0x1d, 0x03, 0x00, 0x5e, 0x00, 0x05, 0x7f, 0xf7 }); }, "mode byte 05, expected 01 to 04" },
-        { "another product", [] (Stream& s) { s[32] = modeMessage (mcpMode, 130); }, "mode message names product 130, this surface is 94" },
+        { "wrong status", [] (Stream& s) { put (s[50], bytes ({ 0x8f, 0x00, 0x00 })); }, "message 51: expected a Note On on channel 16 (9F, two data bytes), got 8F 00 00" },
+        { "channel byte out of range", [] (Stream& s) { put (s[33], bytes ({ 0x9f, 0x10, 0x00 })); }, "control 1: channel byte 10 out of range" },
+        { "fader type code out of range", [] (Stream& s) { put (s[221 + 9], bytes ({ 0x9f, 0x00, 0x02 })); }, "control 104: type code 02 out of range 00-01" },
+        { "button value without its 08 bit", [] (Stream& s) { put (s[127], bytes ({ 0x9f, 0x05, 0x00 })); }, "control 1: button value 9F 05 00 malformed" },
+        { "knob value with an 08 bit", [] (Stream& s) { put (s[239], bytes ({ 0x9f, 0x09, 0x00 })); }, "control 95: value 9F 09 00 malformed" },
+        { "mode message malformed", [] (Stream& s) { put (s[32], bytes ({ 0xf0, 0x1d, 0x04, 0x00, 0x5e, 0x00, 0x01, 0x7f, 0xf7 })); }, "mode message malformed" },
+        { "mode message missing", [] (Stream& s) { put (s[32], bytes ({ 0x9f, 0x20, 0x00 })); }, "mode message malformed" },
+        { "mode byte out of range", [] (Stream& s) { put (s[32], bytes ({ 0xf0, 0x1d, 0x03, 0x00, 0x5e, 0x00, 0x05, 0x7f, 0xf7 })); }, "mode byte 05, expected 01 to 04" },
+        { "another product", [] (Stream& s) { put (s[32], modeMessage (mcpMode, 130)); }, "mode message names product 130, this surface is 94" },
         { "closing message missing", [] (Stream& s) { s.pop_back(); }, "transfer incomplete: 261 of 262 messages, closing message missing" },
     };
 

@@ -4,6 +4,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "RecordingDevice.h"
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vexlar;
 using Phase = SimulatedBootloader::Phase;
@@ -163,6 +164,77 @@ TEST (MidiInputHandler, refusesMissingPortsAndUnreadableFiles)
         EXPECT_EQ (f.handler.getImageSize(), 0u);
         EXPECT_EQ (f.handler.uploadFirmware().getErrorMessage(), "Wrong file or cannot find this file!");
     }
+}
+
+TEST (MidiInputHandler, readsImagesOnlyFromRegularFilesAndNoMoreThanItCanTake)
+{
+    UploadFixture f;
+    const auto fifo = f.folder.getChildFile ("fifo.bin");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = f.folder.getChildFile ("zero.bin");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, true));
+    const auto large = f.folder.getChildFile ("large.bin");
+    const auto image = patternImage (100000);
+    ASSERT_TRUE (large.replaceWithData (image.getData(), image.getSize()));
+
+    struct Case { const char* what; juce::File file; juce::uint32 size; };
+    const Case cases[] =
+    {
+        { "FIFO", fifo, 0 },
+        { "link to /dev/zero", zero, 0 },
+        { "folder", f.folder.getFolder(), 0 },
+        { "longer than any image: read no further than one byte past the largest", large, 63488 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        f.handler.loadFirmware (c.file);
+        EXPECT_EQ (f.handler.getImageSize(), c.size);
+        EXPECT_EQ (f.handler.uploadFirmware().getErrorMessage(), "Wrong file or cannot find this file!");
+    }
+
+    EXPECT_EQ (f.handler.getStatistics().messagesSent, 0);
+}
+
+TEST (MidiInputHandler, anEraseAnswerBeforeTheEraseFrameDoesNotAcknowledgeIt)
+{
+    // A device that answers the connect frame with the connect and the erase note, then falls silent.
+    omro::VirtualMidiPorts host;
+    omro::ScopedMidiPorts scoped (host);
+
+    struct EagerDevice final : public omro::VirtualDevice
+    {
+        juce::StringArray getOutputPortNames() const override { return { upgradePortName }; }
+        juce::StringArray getInputPortNames() const override  { return { upgradePortName }; }
+        void messageReceived (const juce::String&, const juce::MidiMessage&) override
+        {
+            if (++count == shortFrameSize)
+            {
+                sendToComputer (upgradePortName, juce::MidiMessage (0x9F, 0x7F, 0x01));
+                sendToComputer (upgradePortName, juce::MidiMessage (0x9F, 0x00, 0x01));
+            }
+        }
+        int count = 0;
+    } device;
+
+    host.attach (device);
+    omro::test::ScratchFolder folder;
+    const auto file = folder.getChildFile ("image.bin");
+    const auto image = patternImage (512);
+    file.replaceWithData (image.getData(), image.getSize());
+
+    // The polls are driven here: each one hands over what the device sent so far, without real waits.
+    RecordingOwner owner (94);
+    auto options = quickOptions (10);
+    options.poll = [&host] (int) { host.waitUntilDelivered(); };
+    MidiInputHandler handler (owner, options);
+    handler.openPorts (upgradePortName);
+    handler.loadFirmware (file);
+
+    EXPECT_EQ (handler.uploadFirmware().getErrorMessage(), "Could not erase existing firmware");
+    EXPECT_EQ (handler.getStatistics().polls, 1 + 10);
+    EXPECT_EQ (handler.getStatistics().messagesSent, 2 * shortFrameSize);
 }
 
 TEST (MidiInputHandler, eachSilentPhaseFailsWithItsText)

@@ -2,6 +2,7 @@
 #include "ModelTestSupport.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 using namespace omro;
 using namespace omro::test;
@@ -83,7 +84,9 @@ TEST_F (Model, SetModeRefusesModesWithoutAMap)
 {
     model->setMode (logicMode);
 
-    for (auto mode : { nuendoMode, bitwigMode, (ControlMode) -1, (ControlMode) 11 })
+    // 11 and 15 are beyond the modes but still values of the enumeration (its values span 0 to 15);
+    // -1 is none, and a cast to it would be undefined.
+    for (auto mode : { nuendoMode, bitwigMode, (ControlMode) 11, (ControlMode) 15 })
     {
         model->setMode (mode);
         EXPECT_EQ (model->getMode(), logicMode);
@@ -749,4 +752,96 @@ TEST_F (Model, AMapCountsAsChangedUntilItIsSavedLoadedOrMarked)
     editControl (*model, 2, MessageType::cc, 5, 7);
     ASSERT_TRUE (model->loadMapping (file).wasOk());
     EXPECT_FALSE (model->isMapChanged (userDefinedMode));
+}
+
+TEST_F (Model, HostileFilesFailAtOnceAndChangeNothing)
+{
+    const auto valid = MappingTree (userDefinedMode).createXml()->toString();
+    const auto body = valid.fromFirstOccurrenceOf ("?>", false, false);
+    const auto declaration = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+
+    auto write = [this] (const juce::String& name, const juce::String& text)
+    {
+        auto file = files.file (name);
+        EXPECT_TRUE (file.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        return file;
+    };
+
+    // A file of exactly this size: the valid map after a comment that fills it up.
+    auto padded = [&] (const juce::String& name, int size)
+    {
+        const auto fill = size - (int) (declaration + "<!---->" + body).getNumBytesAsUTF8();
+        return write (name, declaration + "<!--" + juce::String::repeatedString ("x", fill) + "-->" + body);
+    };
+
+    const auto fifo = files.file ("fifo.omro");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = files.file ("zero.omro");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, true));
+
+    struct Case { const char* what; juce::File file; };
+    const Case cases[] =
+    {
+        { "FIFO", fifo },
+        { "link to /dev/zero", zero },
+        { "one byte over 1 MiB", padded ("large.omro", 1024 * 1024 + 1) },
+        { "self-referring entity", write ("entity.omro", declaration + "<!DOCTYPE map [ <!ENTITY a \"&a;\"> ]>\n"
+                                                           + body.replace ("name=\"User Defined (MCP)\"", "name=\"&a;\"")) },
+        { "entities that multiply", write ("laughs.omro", declaration + "<!DOCTYPE map [ <!ENTITY a \"aaaaaaaaaa\">"
+                                                            " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"> ]>\n"
+                                                            + body.replace ("name=\"User Defined (MCP)\"", "name=\"&b;\"")) },
+        { "undeclared entity made of tags", write ("tags.omro", body.replace ("<controls>", "<controls>&<control id=\"1\"/>;")) },
+        { "100,000-deep nesting", write ("deep.omro", juce::String::repeatedString ("<map>", 100000)) },
+        { "nesting below a control", write ("below.omro", body.replaceFirstOccurrenceOf ("/>", "><x></x></control>")) },
+        { "an attribute twice", write ("twice.omro", body.replace ("<control id=\"1\"", "<control id=\"1\" id=\"1\"")) },
+    };
+
+    model->setMode (logicMode);
+    const auto before = modelState();
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (model->loadMapping (c.file).getErrorMessage(), "Could not load mapping data");
+        EXPECT_EQ (modelState(), before);
+    }
+
+    // The same map with a comment that brings it to exactly 1 MiB is taken.
+    EXPECT_TRUE (model->loadMapping (padded ("limit.omro", 1024 * 1024)).wasOk());
+    EXPECT_EQ (model->getMode(), userDefinedMode);
+}
+
+TEST_F (Model, LoadedMapsKeepOnlyTheDocumentsOwnElementsAndAttributes)
+{
+    MappingTree userMap (userDefinedMode);
+    userMap.findControl (7).setProperty (ids::type, "cc", nullptr);
+    userMap.findControl (7).setProperty (ids::value, 99, nullptr);
+    const auto expected = xmlText (userMap);
+
+    // The same map with elements, attributes and texts of no meaning to the document, and odd type texts.
+    auto xml = userMap.createXml();
+    xml->setAttribute ("name", "Something else");
+    xml->setAttribute ("extra", "1");
+    xml->createNewChildElement ("note")->setAttribute ("text", "kept nowhere");
+    auto* controls = xml->getChildByName ("controls");
+    controls->insertChildElement (juce::XmlElement::createTextElement ("some text"), 0);
+    controls->createNewChildElement ("comment")->setAttribute ("id", 3);
+    controls->getChildByAttribute ("id", "7")->setAttribute ("colour", "red");
+    controls->getChildByAttribute ("id", "9")->setAttribute ("type", "program");
+    controls->getChildByAttribute ("id", "10")->removeAttribute ("type");
+
+    auto file = files.file ("extras.omro");
+    ASSERT_TRUE (xml->writeTo (file));
+    ASSERT_TRUE (model->loadMapping (file).wasOk());
+
+    // What is kept is what is shown, sent and saved: the types that read back as Note are saved as "note".
+    auto expectedMap = juce::parseXML (expected);
+    expectedMap->getChildByName ("controls")->getChildByAttribute ("id", "9")->setAttribute ("type", "note");
+    expectedMap->getChildByName ("controls")->getChildByAttribute ("id", "10")->setAttribute ("type", "note");
+    EXPECT_EQ (xmlText (model->getCurrentMap()), expectedMap->toString (juce::XmlElement::TextFormat().singleLine()));
+
+    const auto saved = saveCurrent ("saved.omro");
+    EXPECT_EQ (saved.loadFileAsString(), MappingTree (model->getCurrentMap()).createXml()->toString());
+    EXPECT_EQ (tableType (userDefinedMode, 7), 11);
+    EXPECT_EQ (tableData (userDefinedMode, 7), 99);
 }

@@ -6,7 +6,7 @@ namespace omro::test
 namespace
 {
     const char* const serverScript = R"PY(
-import http.server, os, sys
+import http.server, os, sys, time
 
 root, port_file, log_file = sys.argv[1:4]
 statuses = dict(arg.split("=", 1) for arg in sys.argv[4:])
@@ -24,6 +24,34 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         status = statuses.get(self.path)
         if status is None:
             return super().do_GET()
+        try:
+            if status.startswith("redirect:"):
+                self.send_response(302)
+                self.send_header("Location", status[len("redirect:"):])
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            if status in ("trickle", "endless"):
+                # A status line and headers, then a body that never ends: one byte a second, or as fast as
+                # the client takes it.
+                self.send_response(200)
+                self.send_header("Content-Type", "text/xml")
+                self.end_headers()
+                self.wfile.flush()
+                chunk = b"<" if status == "trickle" else b"<!-- " + b"x" * 65536
+                while True:
+                    self.wfile.write(chunk)
+                    self.wfile.flush()
+                    if status == "trickle":
+                        time.sleep(1)
+            if status == "trickle-headers":
+                self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+                while True:
+                    self.wfile.write(b"X")
+                    self.wfile.flush()
+                    time.sleep(1)
+        except (BrokenPipeError, ConnectionResetError):
+            return
         body = b"<html><body>status page</body></html>"
         self.send_response(int(status))
         self.send_header("Content-Type", "text/html")
@@ -57,7 +85,8 @@ LoopbackHttpServer::LoopbackHttpServer (const juce::File& root, const juce::Stri
     if (! process.start (args, 0))
         return;
 
-    for (int i = 0; i < 500 && ! portFile.existsAsFile() && process.isRunning(); ++i)
+    // Python takes a while to start on a busy machine; the wait ends as soon as the port is known.
+    for (int i = 0; i < 6000 && ! portFile.existsAsFile() && process.isRunning(); ++i)
         juce::Thread::sleep (10);
 
     port = portFile.loadFileAsString().getIntValue();

@@ -11,7 +11,10 @@ namespace omro::test
 class LoopbackHttpServer
 {
 public:
-    // statusByPath: request path (e.g. "/firmware.xml") -> HTTP status to answer with.
+    // statusByPath: request path (e.g. "/firmware.xml") -> HTTP status to answer with, or one of these
+    // answers: "redirect:LOCATION" (302 to LOCATION); "trickle" (a 200 whose body comes one byte a second,
+    // without end); "endless" (a 200 whose body never ends, sent as fast as it is taken);
+    // "trickle-headers" (a status line, then one byte of headers a second).
     explicit LoopbackHttpServer (const juce::File& root, const juce::StringPairArray& statusByPath = {});
     ~LoopbackHttpServer();
 
