@@ -86,7 +86,7 @@ juce::String explainUnloadableMapping (const juce::File& file)
 
     // Nothing the file declares is expanded or fetched, and deep nesting never reaches the parser.
     if (! isPlainXml (text, largestExplainedDepth))
-        return "is not a plain mapping document (it declares a document type or entities, or nests too deep)";
+        return "is not XML as a mapping file writes it (a malformed tag, a document type, entities or nesting too deep)";
 
     juce::XmlDocument document (text);
     const auto root = document.getDocumentElement();

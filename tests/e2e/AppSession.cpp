@@ -285,17 +285,21 @@ WindowManager::WindowManager()
     auto announcement = [] { return AppSession::run ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }); };
     const auto previous = announcement();
 
-    if (! process.start (juce::StringArray { "openbox", "--sm-disable", "--replace" }, 0))
-        return;
-
-    available = AppSession::waitUntil ([&]
+    // A window manager that gives up at once (seen now and then on a busy machine) is started again.
+    for (int attempt = 0; attempt < 3 && ! available; ++attempt)
     {
-        if (! process.isRunning())
-            return true;
+        if (! process.start (juce::StringArray { "openbox", "--sm-disable", "--replace" }, 0))
+            return;
 
-        const auto now = announcement();
-        return now.contains ("window id") && now != previous;
-    }, 20000) && process.isRunning();
+        available = AppSession::waitUntil ([&]
+        {
+            if (! process.isRunning())
+                return true;
+
+            const auto now = announcement();
+            return now.contains ("window id") && now != previous;
+        }, 20000) && process.isRunning();
+    }
 }
 
 WindowManager::~WindowManager()
