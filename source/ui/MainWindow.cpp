@@ -19,7 +19,7 @@ MainWindow::MainWindow (const juce::String& title)
 
     // On a small screen or at a large desktop scale the whole window is scaled down so that every
     // control stays reachable.
-    const auto fit = ScreenFit::compute ({ getWidth(), getHeight() }, ScreenFit::assumedFrame(), ScreenFit::userAreaFor (*this));
+    fit = ScreenFit::compute ({ getWidth(), getHeight() }, ScreenFit::assumedFrame(), ScreenFit::userAreaFor (*this));
 
     if (fit.scale < 1.0f)
     {
@@ -30,8 +30,32 @@ MainWindow::MainWindow (const juce::String& title)
     addToDesktop();
     setVisible (true);
 
+    // Until the window manager has framed the window, the framework takes a position for the frame's
+    // corner rather than the window's, so a fitted window is placed again once its frame is known.
+    if (fitScale < 1.0f)
+        startTimer (50);
+
     if (auto* content = getContentComponent())
         content->grabKeyboardFocus();
+}
+
+void MainWindow::timerCallback()
+{
+    auto* peer = getPeer();
+
+    if (peer == nullptr || ++frameChecks > 100)
+    {
+        stopTimer();
+        return;
+    }
+
+    const auto frame = peer->getFrameSize();
+
+    if (frame.getTopAndBottom() == 0 && frame.getLeftAndRight() == 0)
+        return;
+
+    stopTimer();
+    ScreenFit::place (*this, fit);
 }
 
 float MainWindow::getDesktopScaleFactor() const

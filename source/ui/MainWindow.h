@@ -1,13 +1,15 @@
 #pragma once
 
 #include "ui/MenuBar.h"
+#include "ui/ScreenFit.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace omro
 {
 
 // The one top-level window: fixed size, native title bar, the main panel as its content.
-class MainWindow : public juce::DocumentWindow
+class MainWindow : public juce::DocumentWindow,
+                   private juce::Timer
 {
 public:
     explicit MainWindow (const juce::String& title);
@@ -31,6 +33,10 @@ private:
     juce::PopupMenu extraAppleMenuItems;
     // Below 1 when the window at its natural size would not fit the screen.
     float fitScale = 1.0f;
+    ScreenFit fit;
+    int frameChecks = 0;
+
+    void timerCallback() override;
 
     JUCE_DECLARE_NON_COPYABLE (MainWindow)
 };

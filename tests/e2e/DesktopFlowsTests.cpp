@@ -211,8 +211,7 @@ TEST_F (DesktopFlows, TheIKeyWorksRightAfterStartWithoutAClick)
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
 
-// Disabled: since the latest merge of main the editor window on this screen is measured 128 pixels wide; to be looked into.
-TEST (SmallScreen, DISABLED_OnA1024By600ScreenTheWholeWindowIsOnTheScreenAndSendDataCanBeClicked)
+TEST (SmallScreen, OnA1024By600ScreenTheWholeWindowIsOnTheScreenAndSendDataCanBeClicked)
 {
     SmallScreen screen (1024, 600);
     ASSERT_TRUE (screen.isAvailable()) << "no X server for a small screen";
