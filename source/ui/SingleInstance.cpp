@@ -111,8 +111,8 @@ SingleInstance::~SingleInstance()
 juce::MemoryBlock SingleInstance::getMessagePrefix() const
 {
     // Never empty: the connection drops empty messages, and a start with nothing to hand over is usual.
-    const auto text = (key + "/").toUTF8();
-    return { text.getAddress(), text.sizeInBytes() - 1 };
+    const juce::String text = key + "/";
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
 }
 
 juce::File SingleInstance::getRuntimeFolder()
