@@ -245,8 +245,16 @@ TEST_F (SimulatedEditor, theWizardsFiveStepsUpgradeTheSimulatedXWithALocalImage)
     };
 
     // Step 1: Connect, the simulated ZentrolaPro X (first in the list).
-    clickStep (0);
-    auto chooser = waitForWindow ("Choose Your Vexlar Device");
+    // A click given while the new wizard still paints its first frame can be lost: it is given again
+    // while no chooser has come up.
+    juce::String chooser;
+
+    for (int attempt = 0; attempt < 3 && chooser.isEmpty(); ++attempt)
+    {
+        clickStep (0);
+        chooser = waitForWindow ("Choose Your Vexlar Device");
+    }
+
     ASSERT_TRUE (chooser.isNotEmpty());
     clickFromBottomRight (chooser, 160, 25);
     ASSERT_TRUE (titleBecomes ("Firmware Upgrade: ZentrolaPro X"));
