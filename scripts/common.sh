@@ -10,7 +10,7 @@ PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source libgtest-dev
           libpng-dev libjpeg-dev
           xvfb xauth xdotool x11-utils imagemagick python3 openbox wmctrl zenity
           desktop-file-utils appstream libxml2-utils man-db shared-mime-info bash-completion
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev openssl)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,6 +1,7 @@
 #include "firmware/BoundedDownload.h"
 #include <juce_events/juce_events.h>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace vexlar
@@ -145,11 +146,13 @@ bool isAllowedRedirect (const juce::URL& requested, const juce::URL& target)
 DownloadAnswer boundedGet (const juce::URL& url, const DownloadLimits& limits)
 {
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + limits.deadlineMs;
-    auto address = url;
+    // Held in an optional so that each hop constructs its URL afresh: JUCE's copy-assignment of a URL
+    // copies its empty post data with memcpy from a null pointer, which is undefined.
+    std::optional<juce::URL> address (url);
 
     for (int hop = 0; hop <= maximumRedirects; ++hop)
     {
-        Request request (address);
+        Request request (*address);
         // Redirects are followed here, one at a time, so that each target is checked before it is asked.
         request.stream.withConnectionTimeout (limits.connectionTimeoutMs).withNumRedirectsToFollow (0);
 
@@ -176,12 +179,12 @@ DownloadAnswer boundedGet (const juce::URL& url, const DownloadLimits& limits)
             return answer;
         }
 
-        const auto next = redirectTarget (address, request.location);
+        const auto next = redirectTarget (*address, request.location);
 
         if (next.isEmpty() || ! isAllowedRedirect (url, next))
             return {};
 
-        address = next;
+        address.emplace (next);
     }
 
     return {};

@@ -1,3 +1,4 @@
+#include "firmware/FirmwareCatalogue.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ScratchFolder.h"
 #include <gtest/gtest.h>
@@ -147,4 +148,29 @@ TEST (HostileInput, catalogueAnswersFailWithTheirText)
         EXPECT_EQ (run.exitCode, 1) << run.output;
         EXPECT_EQ (run.output.trim(), c.text);
     }
+}
+
+// A server whose certificate no authority signed: the client connects, refuses the certificate and asks
+// for nothing; the catalogue and the image fail with their usual texts.
+TEST (HostileInput, anUntrustedCertificateIsRefused)
+{
+    ScratchFolder folder;
+    writeText (folder, "firmware.xml", "<f><fw pid=\"111\" name=\"ZentrolaPro X\" version=\"1.2\" fw=\"image.bin\"/></f>");
+    writeText (folder, "image.bin", "IMAGE-BYTES");
+    omro::test::LoopbackHttpServer server (folder.getFolder(), {}, omro::test::LoopbackHttpServer::Transport::httpsSelfSigned);
+    ASSERT_TRUE (server.isRunning());
+    ASSERT_TRUE (server.getBaseUrl().startsWith ("https://"));
+
+    const auto run = runCli ({ "releases", "--product", "111", "--server", server.getBaseUrl() });
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_EQ (run.output.trim(), "The firmware server is currently unavailable.");
+
+    const auto image = folder.getChildFile ("download");
+    EXPECT_EQ (vexlar::downloadFirmwareImage (juce::URL (server.getBaseUrl() + "image.bin"), image).getErrorMessage(),
+               "Could not download firmware file");
+    EXPECT_FALSE (image.exists());
+
+    const auto requests = server.getRequestedPaths();
+    EXPECT_TRUE (requests.contains ("TLS connection")) << requests.joinIntoString (" ");
+    EXPECT_FALSE (requests.contains ("/firmware.xml") || requests.contains ("/image.bin")) << requests.joinIntoString (" ");
 }

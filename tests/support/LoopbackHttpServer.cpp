@@ -6,10 +6,10 @@ namespace omro::test
 namespace
 {
     const char* const serverScript = R"PY(
-import http.server, os, sys, time
+import http.server, os, ssl, sys, time
 
-root, port_file, log_file = sys.argv[1:4]
-statuses = dict(arg.split("=", 1) for arg in sys.argv[4:])
+root, port_file, log_file, tls_files = sys.argv[1:5]
+statuses = dict(arg.split("=", 1) for arg in sys.argv[5:])
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     def __init__(self, *args, **kwargs):
@@ -59,7 +59,20 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+class Server(http.server.ThreadingHTTPServer):
+    def get_request(self):
+        connection, address = self.socket.accept()
+        if tls_files == "-":
+            return connection, address
+        # Logged, so that a client that drops the connection after the handshake without asking for
+        # anything (as curl does with a certificate it refuses) can be told from one that never came.
+        with open(log_file, "a") as log:
+            log.write("TLS connection\n")
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(*tls_files.split(","))
+        return context.wrap_socket(connection, server_side=True), address
+
+server = Server(("127.0.0.1", 0), Handler)
 with open(port_file + ".tmp", "w") as f:
     f.write(str(server.server_address[1]))
 os.rename(port_file + ".tmp", port_file)
@@ -67,17 +80,38 @@ server.serve_forever()
 )PY";
 }
 
-LoopbackHttpServer::LoopbackHttpServer (const juce::File& root, const juce::StringPairArray& statusByPath)
+LoopbackHttpServer::LoopbackHttpServer (const juce::File& root, const juce::StringPairArray& statusByPath,
+                                        Transport transportToUse)
     : workFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("omro-http", "", false))
+                      .getNonexistentChildFile ("omro-http", "", false)),
+      transport (transportToUse)
 {
     workFolder.createDirectory();
     const auto script = workFolder.getChildFile ("server.py");
     const auto portFile = workFolder.getChildFile ("port");
     script.replaceWithText (serverScript);
 
+    juce::String tlsFiles ("-");
+
+    if (transport == Transport::httpsSelfSigned)
+    {
+        // A certificate for 127.0.0.1 that no certificate authority has signed.
+        const auto key = workFolder.getChildFile ("key.pem").getFullPathName();
+        const auto certificate = workFolder.getChildFile ("certificate.pem").getFullPathName();
+        juce::ChildProcess openssl;
+
+        if (! openssl.start (juce::StringArray { "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                                                 "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                                                 "-keyout", key, "-out", certificate })
+             || ! openssl.waitForProcessToFinish (60000) || openssl.getExitCode() != 0)
+            return;
+
+        tlsFiles = certificate + "," + key;
+    }
+
     juce::StringArray args { "python3", script.getFullPathName(), root.getFullPathName(),
-                             portFile.getFullPathName(), workFolder.getChildFile ("requests.log").getFullPathName() };
+                             portFile.getFullPathName(), workFolder.getChildFile ("requests.log").getFullPathName(),
+                             tlsFiles };
 
     for (auto& key : statusByPath.getAllKeys())
         args.add (key + "=" + statusByPath[key]);
@@ -103,7 +137,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
 
 juce::String LoopbackHttpServer::getBaseUrl() const
 {
-    return "http://127.0.0.1:" + juce::String (port) + "/";
+    return (transport == Transport::http ? "http" : "https") + juce::String ("://127.0.0.1:") + juce::String (port) + "/";
 }
 
 juce::StringArray LoopbackHttpServer::getRequestedPaths() const

@@ -15,12 +15,17 @@ public:
     // answers: "redirect:LOCATION" (302 to LOCATION); "trickle" (a 200 whose body comes one byte a second,
     // without end); "endless" (a 200 whose body never ends, sent as fast as it is taken);
     // "trickle-headers" (a status line, then one byte of headers a second).
-    explicit LoopbackHttpServer (const juce::File& root, const juce::StringPairArray& statusByPath = {});
+    // httpsSelfSigned serves over TLS with a certificate no authority signed; each connection is logged as
+    // the request "TLS connection".
+    enum class Transport { http, httpsSelfSigned };
+
+    explicit LoopbackHttpServer (const juce::File& root, const juce::StringPairArray& statusByPath = {},
+                                 Transport transport = Transport::http);
     ~LoopbackHttpServer();
 
     bool isRunning() const noexcept             { return port > 0; }
     int getPort() const noexcept                { return port; }
-    juce::String getBaseUrl() const;            // "http://127.0.0.1:PORT/"
+    juce::String getBaseUrl() const;            // "http://127.0.0.1:PORT/" (https for TLS)
 
     // The paths requested so far, in order.
     juce::StringArray getRequestedPaths() const;
@@ -30,6 +35,7 @@ public:
 
 private:
     juce::File workFolder;
+    Transport transport;
     juce::ChildProcess process;
     int port = 0;
 
