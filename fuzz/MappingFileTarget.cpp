@@ -64,6 +64,10 @@ namespace
             modes.appendChild (MappingTree ((ControlMode) mode).getTree(), nullptr);
 
         model.setMode (mcpMode);
+
+        // Each load is a step of its mode's history; kept, the histories would grow with every input.
+        for (int mode = 0; mode < numSupportedModes; ++mode)
+            model.getUndoManager ((ControlMode) mode).clearUndoHistory();
     }
 }
 
