@@ -1,5 +1,6 @@
 #include "FuzzTargets.h"
 #include "model/ZentrolaProX.h"
+#include <optional>
 
 namespace omro::fuzz
 {
@@ -36,16 +37,21 @@ namespace
                 tables[(size_t) m] = workingTable (m);
         }
 
-        bool operator== (const ModelState& other) const
+        // Compared with the live model, so that the common case (a refused input) copies nothing.
+        bool matches (ZentrolaProX& model) const
         {
-            if (mode != other.mode || ! modes.isEquivalentTo (other.modes))
+            if (mode != model.getMode() || ! modes.isEquivalentTo (model.getModes()))
                 return false;
 
             for (size_t m = 0; m < tables.size(); ++m)
+            {
+                const auto& live = workingTable ((int) m);
+
                 for (size_t r = 0; r < tables[m].size(); ++r)
-                    if (tables[m][r].type != other.tables[m][r].type || tables[m][r].status != other.tables[m][r].status
-                         || tables[m][r].data != other.tables[m][r].data)
+                    if (tables[m][r].type != live[r].type || tables[m][r].status != live[r].status
+                         || tables[m][r].data != live[r].data)
                         return false;
+            }
 
             return true;
         }
@@ -79,13 +85,18 @@ void mappingFile (const std::uint8_t* data, std::size_t size)
     const auto input = scratch.folder.getChildFile ("input.omro");
     check (input.replaceWithData (data, size), "the input could not be written");
 
-    const ModelState before (model);
+    // The model as the previous input left it; taken again only after a load that succeeded.
+    static std::optional<ModelState> before;
+
+    if (! before.has_value())
+        before.emplace (model);
+
     const auto result = model.loadMapping (input);
 
     if (result.failed())
     {
         check (result.getErrorMessage() == "Could not load mapping data", "a failed load has the wrong text");
-        check (ModelState (model) == before, "a failed load changed the model");
+        check (before->matches (model), "a failed load changed the model");
         return;
     }
 
@@ -100,9 +111,10 @@ void mappingFile (const std::uint8_t* data, std::size_t size)
     const ModelState state (model);
     check (model.loadMapping (saved).wasOk(), "a saved map does not load");
     check (xmlText (model.getCurrentMap()) == text, "a saved map loads back as another map");
-    check (ModelState (model) == state, "loading a saved map again changed the model");
+    check (state.matches (model), "loading a saved map again changed the model");
 
     restoreDefaults (model);
+    before.emplace (model);
 }
 
 } // namespace omro::fuzz
