@@ -1,4 +1,5 @@
 #include "model/PlainXml.h"
+#include <unordered_set>
 
 namespace omro
 {
@@ -100,13 +101,16 @@ namespace
         return digits > 0 && isXmlChar;
     }
 
-    // p at '<' followed by a name character: the start tag. Sets empty for a tag that closes itself.
+    // p at '<' followed by a name character: the start tag. Sets empty for a tag that closes itself. An
+    // attribute named twice is refused, as XML refuses it: one reader would take the first, another the last.
     bool skipStartTag (Pointer& p, bool& empty)
     {
         ++p;
 
         if (! skipName (p))
             return false;
+
+        std::unordered_set<juce::String> names;
 
         for (;;)
         {
@@ -127,7 +131,9 @@ namespace
                 return true;
             }
 
-            if (! separated || ! skipName (p))
+            const auto nameStart = p;
+
+            if (! separated || ! skipName (p) || ! names.insert (juce::String (nameStart, p)).second)
                 return false;
 
             skipBlanks (p);

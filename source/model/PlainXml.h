@@ -9,9 +9,9 @@ namespace omro
 // declaration and no entity other than the five predefined ones and character references (so nothing
 // expands into more text or reaches for other files), and no element nested deeper than maxDepth (JUCE's
 // parser recurses once per level, so deep nesting would exhaust the stack). The check is strict: it takes
-// only plainly written elements, attributes, text, comments, CDATA sections and, before the document
-// element, processing instructions, so that what it accepts JUCE's parser reads the same way. Whatever follows the document element is
-// ignored, as the parser ignores it.
+// only plainly written elements, attributes (each named once in its element), text, comments, CDATA
+// sections and, before the document element, processing instructions, so that what it accepts JUCE's
+// parser reads the same way. Whatever follows the document element is ignored, as the parser ignores it.
 bool isPlainXml (const juce::String& text, int maxDepth);
 
 } // namespace omro

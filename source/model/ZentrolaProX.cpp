@@ -60,27 +60,12 @@ namespace
         return true;
     }
 
-    // An element that names an attribute twice is ambiguous: one reader would take the first, another the last.
-    bool hasRepeatedAttribute (const juce::XmlElement& element)
-    {
-        juce::StringArray names;
-
-        for (int i = 0; i < element.getNumAttributes(); ++i)
-            if (! names.addIfNotAlreadyThere (element.getAttributeName (i)))
-                return true;
-
-        return false;
-    }
-
     // The map a file holds, built afresh from its validated values with only the document's own elements
     // and attributes, so that what the editor shows, sends and saves is one and the same. Invalid unless
     // the file yields one of the four maps the editor and the transfer can work on: a supported mode and
     // exactly the controls 1 to 114, each of its own kind, on a real channel and with a data byte for a value.
     juce::ValueTree readMap (const juce::XmlElement& root)
     {
-        if (hasRepeatedAttribute (root))
-            return {};
-
         const auto mode = parseModeKey (root.getStringAttribute (ids::mode));
 
         if (! isSupportedMode (mode) || root.getStringAttribute (ids::mode) != modeKey (mode))
@@ -98,8 +83,7 @@ namespace
         {
             int id = 0;
 
-            if (hasRepeatedAttribute (*control)
-                 || ! readWholeNumber (control->getStringAttribute (ids::id), id) || recordIndex (id) < 0)
+            if (! readWholeNumber (control->getStringAttribute (ids::id), id) || recordIndex (id) < 0)
                 return {};
 
             auto& v = values[recordIndex (id)];

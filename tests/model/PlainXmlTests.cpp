@@ -39,6 +39,7 @@ TEST (PlainXml, takesPlainDocumentsAndRefusesDeclarationsEntitiesAndDepth)
         { "a quote out of place", "<a b\"><a><a><a>\"/>", 2, false },
         { "blank after <", "< a></a>", 8, false },
         { "< in a value", "<a b=\"<\"/>", 8, false },
+        { "an attribute named twice", "<a><b c=\"1\" d='2' c=\"3\"/></a>", 8, false },
         { "unterminated comment", "<a><!-- </a>", 8, false },
         { "processing instruction inside an element, then text", "<a><?x?>text</a>", 8, false },
         { "unterminated document", "<a><b></b>", 8, false },
