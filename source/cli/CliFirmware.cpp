@@ -9,6 +9,7 @@
 #include "firmware/SimulatedBootloader.h"
 #include "firmware/SystemGuard.h"
 #include "firmware/UpgradePorts.h"
+#include "model/RegularFileRead.h"
 #include <juce_events/juce_events.h>
 #include <iostream>
 #include <map>
@@ -448,7 +449,9 @@ int runUpgrade (const juce::StringArray& args)
     {
         virtualPorts.waitUntilDelivered();
         juce::MemoryBlock expected;
-        const bool equal = imageFile.loadFileAsData (expected) && bootloader->imageEquals (expected);
+        // Read as the upload read it: a file whose size the system does not know (in /proc) reads empty otherwise.
+        const bool equal = omro::readRegularFile (imageFile, (size_t) vexlar::maximumImageSize + 1, expected)
+                            && bootloader->imageEquals (expected);
         printLine (juce::String ("Simulated device's rebuilt image ") + (equal ? "equals" : "differs from") + " the file.");
 
         if (! equal && status == exitOk)

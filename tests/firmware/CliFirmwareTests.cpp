@@ -213,6 +213,20 @@ TEST (CliFirmware, upgradesASimulatedDeviceAndLogsEveryMessage)
     EXPECT_TRUE (lines.contains ("IN 9F 02 01"));
 }
 
+// A file whose size the system does not know beforehand (in /proc) is uploaded and checked against the
+// simulated device as it was read, not as an empty file.
+TEST (CliFirmware, anImageOfUnknownSizeIsCheckedAsItWasRead)
+{
+    ScratchFolder folder;
+    const auto image = folder.getChildFile ("zentrola_pro_x_environment.bin");
+    ASSERT_TRUE (juce::File ("/proc/self/environ").createSymbolicLink (image, true));
+
+    const auto run = runCli ({ "upgrade", "--virtual", "--port", "Zentrola Pro X", "--file", image.getFullPathName(), "--yes" });
+
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("rebuilt image equals the file")) << run.output;
+}
+
 TEST (CliFirmware, upgradeRefusals)
 {
     ScratchFolder folder;
