@@ -121,7 +121,12 @@ namespace
         const auto downloaded = vexlar::downloadFirmwareImage (url, target);
 
         if (downloaded.failed())
-            return juce::Result::fail (downloaded.getErrorMessage() + " (" + url.toString (false) + ")");
+        {
+            // A refused file name is not echoed: it may hold control characters meant for the terminal.
+            const auto where = url.isEmpty() ? juce::String ("the server's file name for this release lies outside its folder")
+                                             : url.toString (false);
+            return juce::Result::fail (downloaded.getErrorMessage() + " (" + where + ")");
+        }
 
         printLine ("Downloaded " + url.toString (false) + " (" + juce::String (target.getSize()) + " bytes)");
         return juce::Result::ok();

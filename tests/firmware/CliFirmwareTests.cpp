@@ -315,7 +315,9 @@ TEST (CliFirmware, interruptsDuringTheUpgradeAreHeldUntilASecondOneStopsItAfterT
             cli.signal (c.signals[i]);
 
             if (i == 0)
+            {
                 ASSERT_TRUE (cli.waitForOutput (warning, 60000)) << cli.output;
+            }
         }
 
         EXPECT_EQ (cli.waitForExit (120000), std::optional<int> (c.exitCode)) << cli.output;
@@ -358,7 +360,8 @@ TEST (CliFirmware, upgradesWithAReleaseFromTheServer)
         "<firmwares><fw pid=\"94\" name=\"ZentrolaPro X\" version=\"1.9\" fw=\"fw/x-1.9.bin\"/>"
         "<fw pid=\"94\" name=\"ZentrolaPro X\" version=\"1.10\" fw=\"fw/x-1.10.bin\"/>"
         "<fw pid=\"94\" name=\"ZentrolaPro X\" version=\"1.11\" fw=\"fw/missing.bin\"/>"
-        "<fw pid=\"130\" name=\"ZentrolaPro XS\" version=\"2.0\" fw=\"fw/xs-2.0.bin\"/></firmwares>");
+        "<fw pid=\"130\" name=\"ZentrolaPro XS\" version=\"2.0\" fw=\"fw/xs-2.0.bin\"/>"
+        "<fw pid=\"94\" name=\"ZentrolaPro X\" version=\"0.9\" fw=\"fw/../../x-1.9.bin\"/></firmwares>");
     juce::StringPairArray statuses;
     statuses.set ("/fw/missing.bin", "404");
     omro::test::LoopbackHttpServer server (folder.getFolder(), statuses);
@@ -394,7 +397,9 @@ TEST (CliFirmware, upgradesWithAReleaseFromTheServer)
     struct Refusal { juce::StringArray args; int exitCode; juce::String text; };
     const Refusal refusals[] {
         { { "--release", "3.0", "--server", server.getBaseUrl() }, 1,
-          "the firmware server has no release \"3.0\" for ZentrolaPro X; it offers 1.9, 1.10, 1.11" },
+          "the firmware server has no release \"3.0\" for ZentrolaPro X; it offers 1.9, 1.10, 1.11, 0.9" },
+        { { "--release", "0.9", "--server", server.getBaseUrl() }, 1,
+          "Could not download firmware file (the server's file name for this release lies outside its folder)" },
         { { "--release", "latest", "--server", "http://127.0.0.1:" + juce::String (omro::test::LoopbackHttpServer::findUnusedPort()) + "/" },
           1, "The firmware server is currently unavailable." },
         { { "--release", "latest", "--server", "ftp://127.0.0.1/" }, 2, "--server must be an http:// or https:// address" },
