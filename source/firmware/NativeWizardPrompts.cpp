@@ -85,9 +85,11 @@ int NativeWizardPrompts::runDialog (const juce::String& title, juce::Component& 
         void closeButtonPressed() override  { setVisible (false); }
     };
 
-    auto* window = new ChooserWindow (title, content, centreAround);
-    window->enterModalState (true, nullptr, true);
-    return window->runModalLoop();
+    // Owned here, not by the modal manager: a quit ends the loop without dismissing the window, which
+    // would otherwise outlive the application's shutdown.
+    ChooserWindow window (title, content, centreAround);
+    window.enterModalState (true, nullptr, false);
+    return window.runModalLoop();
 }
 
 juce::File NativeWizardPrompts::chooseFileToOpen (const juce::String& title, const juce::File& initialFile,
@@ -100,12 +102,15 @@ juce::File NativeWizardPrompts::chooseFileToOpen (const juce::String& title, con
 int NativeWizardPrompts::runWizard (std::unique_ptr<FirmwareUpgradeComponent> wizard, juce::Component* centreAround)
 {
     auto& content = *wizard;
-    auto* window = new WizardWindow (std::move (wizard), centreAround);
-    window->enterModalState (true, nullptr, true);
+
+    // Owned here, not by the modal manager: a quit ends the loop without dismissing the window, and the
+    // wizard, which resets the device's ports as it goes, must go before the ports and the application.
+    WizardWindow window (std::move (wizard), centreAround);
+    window.enterModalState (true, nullptr, false);
 
     // T, M and F1 reach the wizard only when it holds the focus.
     content.grabKeyboardFocus();
-    return window->runModalLoop();
+    return window.runModalLoop();
 }
 
 } // namespace vexlar

@@ -35,7 +35,11 @@ namespace
 
 int NativeUserPrompts::runModal (juce::DialogWindow::LaunchOptions& options)
 {
-    return options.runModal();
+    // Owned here, not by the modal manager: a quit ends the loop without dismissing the dialog, which
+    // would otherwise outlive the application's shutdown.
+    std::unique_ptr<juce::DialogWindow> dialog (options.create());
+    dialog->enterModalState (true, nullptr, false);
+    return dialog->runModalLoop();
 }
 
 void NativeUserPrompts::launchAsync (juce::DialogWindow::LaunchOptions& options)
