@@ -1,4 +1,5 @@
 #include "ui/NativeUserPrompts.h"
+#include "firmware/DesktopDialog.h"
 #include "ui/InputBlocker.h"
 #include "ui/ScreenFit.h"
 
@@ -33,18 +34,34 @@ namespace
     };
 }
 
+namespace
+{
+    // The options as the framework's launcher reads them, for a window that goes on the desktop only at
+    // its final size.
+    std::unique_ptr<vexlar::DesktopDialog> makeDialog (juce::DialogWindow::LaunchOptions& options)
+    {
+        vexlar::DesktopDialog::Style style;
+        style.nativeTitleBar = options.useNativeTitleBar;
+        style.escapeKeyCloses = options.escapeKeyTriggersCloseButton;
+        style.resizable = options.resizable;
+        style.background = options.dialogBackgroundColour;
+
+        const auto owned = options.content.willDeleteObject();
+        return std::make_unique<vexlar::DesktopDialog> (options.dialogTitle, options.content.release(), owned,
+                                                        options.componentToCentreAround, style);
+    }
+}
+
 int NativeUserPrompts::runModal (juce::DialogWindow::LaunchOptions& options)
 {
     // Owned here, not by the modal manager: a quit ends the loop without dismissing the dialog, which
     // would otherwise outlive the application's shutdown.
-    std::unique_ptr<juce::DialogWindow> dialog (options.create());
-    dialog->enterModalState (true, nullptr, false);
-    return dialog->runModalLoop();
+    return makeDialog (options)->runModal();
 }
 
 void NativeUserPrompts::launchAsync (juce::DialogWindow::LaunchOptions& options)
 {
-    options.launchAsync();
+    vexlar::DesktopDialog::launch (makeDialog (options));
 }
 
 juce::File NativeUserPrompts::chooseFileToOpen (const juce::String& title, const juce::String& wildcard)
