@@ -9,8 +9,8 @@
 namespace omro
 {
 
-const juce::String ZentrolaProXApplication::getApplicationName()    { return "ZentrolaPro X/XS Omro"; }
-const juce::String ZentrolaProXApplication::getApplicationVersion() { return "2.31"; }
+const juce::String ZentrolaProXApplication::getApplicationName()    { return applicationName; }
+const juce::String ZentrolaProXApplication::getApplicationVersion() { return applicationVersion; }
 bool ZentrolaProXApplication::moreThanOneInstanceAllowed()          { return true; }
 
 namespace

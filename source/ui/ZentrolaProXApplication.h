@@ -18,6 +18,9 @@ class ZentrolaProXApplication : public juce::JUCEApplication
 public:
     ZentrolaProXApplication() = default;
 
+    static constexpr const char* applicationName = "ZentrolaPro X/XS Omro";
+    static constexpr const char* applicationVersion = "2.31";
+
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;
     // The rule is enforced by initialise through the project's own hand-over.
