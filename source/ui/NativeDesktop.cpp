@@ -15,9 +15,13 @@ namespace
     struct Xlib
     {
         using Display = void;
+        using Window = unsigned long;
+        using Atom = unsigned long;
 
         Display* (*openDisplay) (const char*) = nullptr;
         int (*closeDisplay) (Display*) = nullptr;
+        Atom (*internAtom) (Display*, const char*, int) = nullptr;
+        int (*changeProperty) (Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
         int (*flush) (Display*) = nullptr;
 
         static Xlib& get()
@@ -38,10 +42,37 @@ namespace
 
             openDisplay    = reinterpret_cast<decltype (openDisplay)>    (dlsym (library, "XOpenDisplay"));
             closeDisplay   = reinterpret_cast<decltype (closeDisplay)>   (dlsym (library, "XCloseDisplay"));
+            internAtom     = reinterpret_cast<decltype (internAtom)>     (dlsym (library, "XInternAtom"));
+            changeProperty = reinterpret_cast<decltype (changeProperty)> (dlsym (library, "XChangeProperty"));
             flush          = reinterpret_cast<decltype (flush)>          (dlsym (library, "XFlush"));
 
-            if (openDisplay == nullptr || closeDisplay == nullptr)
+            if (openDisplay == nullptr || closeDisplay == nullptr || internAtom == nullptr || changeProperty == nullptr)
                 flush = nullptr;
+        }
+    };
+
+    // A connection of its own to the display the framework uses (the one DISPLAY names), kept open for
+    // the names set on it: a property may be changed from any connection.
+    struct NamingConnection
+    {
+        Xlib::Display* display = nullptr;
+        Xlib::Atom netWmName = 0, utf8String = 0;
+
+        NamingConnection()
+        {
+            auto& x = Xlib::get();
+
+            if (x.isLoaded() && (display = x.openDisplay (nullptr)) != nullptr)
+            {
+                netWmName = x.internAtom (display, "_NET_WM_NAME", 0);
+                utf8String = x.internAtom (display, "UTF8_STRING", 0);
+            }
+        }
+
+        ~NamingConnection()
+        {
+            if (display != nullptr)
+                Xlib::get().closeDisplay (display);
         }
     };
 }
@@ -62,9 +93,26 @@ bool NativeDesktop::canOpenDisplay()
     return true;
 }
 
+void NativeDesktop::setWindowName (void* nativeWindow, const juce::String& name)
+{
+    static NamingConnection connection;
+
+    if (connection.display == nullptr || nativeWindow == nullptr)
+        return;
+
+    constexpr int propModeReplace = 0;
+    const auto* text = name.toRawUTF8();
+    auto& x = Xlib::get();
+    x.changeProperty (connection.display, (Xlib::Window) reinterpret_cast<juce::pointer_sized_uint> (nativeWindow),
+                      connection.netWmName, connection.utf8String, 8, propModeReplace,
+                      reinterpret_cast<const unsigned char*> (text), (int) std::strlen (text));
+    x.flush (connection.display);
+}
+
 #else
 
 bool NativeDesktop::canOpenDisplay()                        { return true; }
+void NativeDesktop::setWindowName (void*, const juce::String&) {}
 
 #endif
 

@@ -12,6 +12,10 @@ namespace NativeDesktop
 {
     // True when windows can be opened: on X11, when the display that DISPLAY names accepts a connection.
     bool canOpenDisplay();
+
+    // Sets the UTF-8 name that task bars and window lists show (_NET_WM_NAME on X11; the framework sets
+    // only the older WM_NAME) of a native window.
+    void setWindowName (void* nativeWindow, const juce::String& name);
 }
 
 } // namespace omro

@@ -82,7 +82,9 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
     if (options.simulate)
         title << " (simulated devices)";
 
+    windowNames = std::make_unique<WindowNames>();
     mainWindow = std::make_unique<MainWindow> (title);
+    windowNames->update();
     openMappingFile (fileToOpen);
 }
 
@@ -100,6 +102,7 @@ void ZentrolaProXApplication::openMappingFile (const juce::File& file)
 void ZentrolaProXApplication::shutdown()
 {
     mainWindow = nullptr;
+    windowNames = nullptr;
 
     if (auto* model = ZentrolaProX::getInstance())
     {
