@@ -1,4 +1,5 @@
 #include "firmware/NativeWizardPrompts.h"
+#include "firmware/DesktopDialog.h"
 #include "firmware/FirmwareUpgradeComponent.h"
 
 namespace vexlar
@@ -9,21 +10,13 @@ namespace
     // The wizard's window: a modal dialog like the framework's default one, except that it stays open
     // while a step that runs the event loop (a download or an upload) is under way, since closing it then
     // would delete the wizard under the running step.
-    class WizardWindow final : public juce::DialogWindow
+    class WizardWindow final : public DesktopDialog
     {
     public:
         WizardWindow (std::unique_ptr<FirmwareUpgradeComponent> content, juce::Component* centreAround)
-            : juce::DialogWindow ("Firmware Upgrade",
-                                  juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                                  true, true,
-                                  centreAround != nullptr ? juce::Component::getApproximateScaleFactorForComponent (centreAround) : 1.0f),
-              wizard (*content)
+            : DesktopDialog ("Firmware Upgrade", content.get(), true, centreAround),
+              wizard (*content.release())
         {
-            // The native title bar first, so that the window is sized to the content without a frame.
-            setUsingNativeTitleBar (true);
-            setResizable (false, false);
-            setContentOwned (content.release(), true);
-            centreAroundComponent (centreAround, getWidth(), getHeight());
         }
 
         void closeButtonPressed() override
@@ -45,7 +38,7 @@ namespace
             if (! wizard.hasKeyboardFocus (true) && wizard.keyPressed (key))
                 return true;
 
-            return juce::DialogWindow::keyPressed (key);
+            return DesktopDialog::keyPressed (key);
         }
 
     private:
@@ -67,27 +60,10 @@ void NativeWizardPrompts::showMessage (juce::MessageBoxIconType icon, const juce
 
 int NativeWizardPrompts::runDialog (const juce::String& title, juce::Component& content, juce::Component* centreAround)
 {
-    // As the framework's launched dialog, with the native title bar chosen before the content is set so
-    // that the window is sized to the content without a frame.
-    struct ChooserWindow final : public juce::DialogWindow
-    {
-        ChooserWindow (const juce::String& name, juce::Component& c, juce::Component* around)
-            : juce::DialogWindow (name, juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                                  true, true,
-                                  around != nullptr ? juce::Component::getApproximateScaleFactorForComponent (around) : 1.0f)
-        {
-            setUsingNativeTitleBar (true);
-            setResizable (false, false);
-            setContentNonOwned (&c, true);
-            centreAroundComponent (around, getWidth(), getHeight());
-        }
-
-        void closeButtonPressed() override  { setVisible (false); }
-    };
-
-    auto* window = new ChooserWindow (title, content, centreAround);
-    window->enterModalState (true, nullptr, true);
-    return window->runModalLoop();
+    // Owned here, not by the modal manager: a quit ends the loop without dismissing the window, which
+    // would otherwise outlive the application's shutdown.
+    DesktopDialog window (title, &content, false, centreAround);
+    return window.runModal();
 }
 
 juce::File NativeWizardPrompts::chooseFileToOpen (const juce::String& title, const juce::File& initialFile,
@@ -100,12 +76,15 @@ juce::File NativeWizardPrompts::chooseFileToOpen (const juce::String& title, con
 int NativeWizardPrompts::runWizard (std::unique_ptr<FirmwareUpgradeComponent> wizard, juce::Component* centreAround)
 {
     auto& content = *wizard;
-    auto* window = new WizardWindow (std::move (wizard), centreAround);
-    window->enterModalState (true, nullptr, true);
+
+    // Owned here, not by the modal manager: a quit ends the loop without dismissing the window, and the
+    // wizard, which resets the device's ports as it goes, must go before the ports and the application.
+    WizardWindow window (std::move (wizard), centreAround);
+    window.showModal();
 
     // T, M and F1 reach the wizard only when it holds the focus.
     content.grabKeyboardFocus();
-    return window->runModalLoop();
+    return window.runModalLoop();
 }
 
 } // namespace vexlar

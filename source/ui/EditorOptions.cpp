@@ -43,6 +43,14 @@ EditorOptions EditorOptions::parse (const juce::StringArray& arguments)
                 if (arguments[i].isNotEmpty())
                     options.otherArguments.add (arguments[i]);
         }
+        else if (arg == "--help" || arg == "-h")
+        {
+            options.help = true;
+        }
+        else if (arg == "--version" || arg == "-V")
+        {
+            options.version = true;
+        }
         else if (arg == "--simulate")
         {
             options.simulate = true;
@@ -77,6 +85,24 @@ EditorOptions EditorOptions::parse (const juce::StringArray& arguments)
         fail ("--midi-log: " + options.midiLog.getFullPathName() + " is a folder");
 
     return options;
+}
+
+juce::String EditorOptions::getUsage()
+{
+    return "Usage: omro [OPTIONS] [--] [FILE.omro]\n"
+           "The ZentrolaPro X/XS mapping editor and Vexlar firmware updater (a window; omro-cli works without one).\n"
+           "\n"
+           "  FILE.omro                 a mapping file to load at start, as Load File does; a second start\n"
+           "                            hands it to the editor already running\n"
+           "  --simulate                a simulated ZentrolaPro X and XS in place of the system's MIDI ports\n"
+           "  --firmware-server URL     the firmware download server (http:// or https://) for this run\n"
+           "  --midi-log FILE           appends every MIDI message sent (OUT) or received (IN) to FILE\n"
+           "  --                        ends the options: the next argument is the file\n"
+           "  --help, -h                this text\n"
+           "  --version, -V             the version\n"
+           "\n"
+           "Exit status: 0 when the editor ended, 1 when it could not start (no display, no MIDI log),\n"
+           "2 on a wrong command line.\n";
 }
 
 juce::StringArray EditorOptions::getRunOptionNames() const

@@ -1,6 +1,7 @@
 #include "ui/MenuBar.h"
 
 #include "ui/AboutComponent.h"
+#include "ui/NativeUserPrompts.h"
 
 namespace omro
 {
@@ -31,7 +32,7 @@ void MenuBar::showAboutBox()
     options.useNativeTitleBar = true;
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
-    options.launchAsync();
+    NativeUserPrompts().launchAsync (options);
 }
 
 } // namespace omro

@@ -1,5 +1,7 @@
 #include "ui/NativeUserPrompts.h"
+#include "firmware/DesktopDialog.h"
 #include "ui/InputBlocker.h"
+#include "ui/ReportComponent.h"
 #include "ui/ScreenFit.h"
 
 namespace omro
@@ -7,40 +9,32 @@ namespace omro
 
 namespace
 {
-    class FittedAlertWindow : public juce::AlertWindow
+    // The options as the framework's launcher reads them, for a window that goes on the desktop only at
+    // its final size.
+    std::unique_ptr<vexlar::DesktopDialog> makeDialog (juce::DialogWindow::LaunchOptions& options)
     {
-    public:
-        using juce::AlertWindow::AlertWindow;
+        vexlar::DesktopDialog::Style style;
+        style.nativeTitleBar = options.useNativeTitleBar;
+        style.escapeKeyCloses = options.escapeKeyTriggersCloseButton;
+        style.resizable = options.resizable;
+        style.background = options.dialogBackgroundColour;
 
-        void fitToScreen()
-        {
-            const auto fit = ScreenFit::compute ({ getWidth(), getHeight() }, ScreenFit::assumedFrame(), ScreenFit::userAreaFor (*this));
-
-            if (fit.scale < 1.0f)
-            {
-                scale = fit.scale;
-                ScreenFit::place (*this, fit);
-            }
-        }
-
-        float getDesktopScaleFactor() const override
-        {
-            return scale * juce::Desktop::getInstance().getGlobalScaleFactor();
-        }
-
-    private:
-        float scale = 1.0f;
-    };
+        const auto owned = options.content.willDeleteObject();
+        return std::make_unique<vexlar::DesktopDialog> (options.dialogTitle, options.content.release(), owned,
+                                                        options.componentToCentreAround, style);
+    }
 }
 
 int NativeUserPrompts::runModal (juce::DialogWindow::LaunchOptions& options)
 {
-    return options.runModal();
+    // Owned here, not by the modal manager: a quit ends the loop without dismissing the dialog, which
+    // would otherwise outlive the application's shutdown.
+    return makeDialog (options)->runModal();
 }
 
 void NativeUserPrompts::launchAsync (juce::DialogWindow::LaunchOptions& options)
 {
-    options.launchAsync();
+    vexlar::DesktopDialog::launch (makeDialog (options));
 }
 
 juce::File NativeUserPrompts::chooseFileToOpen (const juce::String& title, const juce::String& wildcard)
@@ -64,11 +58,30 @@ void NativeUserPrompts::showWarning (const juce::String& title, const juce::Stri
 
 void NativeUserPrompts::showInformation (const juce::String& title, const juce::String& message)
 {
-    // Built here rather than through showMessageBox so that a box taller than the screen is scaled to fit.
-    FittedAlertWindow box (title, message, juce::MessageBoxIconType::InfoIcon);
-    box.addButton (juce::String ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
-    box.fitToScreen();
-    box.runModalLoop();
+    // A framework message box grows with its text, is then cut to the screen's height and its OK button
+    // laid over the last lines. The report here scrolls instead, within the room the screen leaves.
+    const auto frame = ScreenFit::assumedFrame();
+    juce::Rectangle<int> area;
+
+    if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow())
+        area = ScreenFit::userAreaFor (*active);
+    else if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        area = display->userArea;
+
+    auto room = frame.subtractedFrom (area);
+
+    if (room.isEmpty())
+        room.setSize (4096, 4096);
+
+    ReportComponent report (message, { room.getWidth(), room.getHeight() });
+    vexlar::DesktopDialog dialog (title, &report, false, nullptr);
+
+    // Centred in the room; until the window manager has framed it, the position asked for is the frame's.
+    const auto fit = ScreenFit::compute ({ dialog.getWidth(), dialog.getHeight() }, frame, area);
+    dialog.setTopLeftPosition (fit.screenTopLeft - juce::Point<int> (frame.getLeft(), frame.getTop()));
+    dialog.showModal();
+    report.getOkButton().grabKeyboardFocus();
+    dialog.runModalLoop();
 }
 
 UserPrompts::SaveChoice NativeUserPrompts::askToSave (const juce::String& title, const juce::String& message)

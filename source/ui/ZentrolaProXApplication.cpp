@@ -9,8 +9,8 @@
 namespace omro
 {
 
-const juce::String ZentrolaProXApplication::getApplicationName()    { return "ZentrolaPro X/XS Omro"; }
-const juce::String ZentrolaProXApplication::getApplicationVersion() { return "2.31"; }
+const juce::String ZentrolaProXApplication::getApplicationName()    { return applicationName; }
+const juce::String ZentrolaProXApplication::getApplicationVersion() { return applicationVersion; }
 bool ZentrolaProXApplication::moreThanOneInstanceAllowed()          { return true; }
 
 namespace
@@ -82,7 +82,9 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
     if (options.simulate)
         title << " (simulated devices)";
 
+    windowNames = std::make_unique<WindowNames>();
     mainWindow = std::make_unique<MainWindow> (title);
+    windowNames->update();
     openMappingFile (fileToOpen);
 }
 
@@ -100,6 +102,7 @@ void ZentrolaProXApplication::openMappingFile (const juce::File& file)
 void ZentrolaProXApplication::shutdown()
 {
     mainWindow = nullptr;
+    windowNames = nullptr;
 
     if (auto* model = ZentrolaProX::getInstance())
     {

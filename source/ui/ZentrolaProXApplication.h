@@ -5,6 +5,7 @@
 #include "ui/EventLoopNudger.h"
 #include "ui/MainWindow.h"
 #include "ui/SingleInstance.h"
+#include "ui/WindowNames.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
@@ -17,6 +18,9 @@ class ZentrolaProXApplication : public juce::JUCEApplication
 {
 public:
     ZentrolaProXApplication() = default;
+
+    static constexpr const char* applicationName = "ZentrolaPro X/XS Omro";
+    static constexpr const char* applicationVersion = "2.31";
 
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;
@@ -41,6 +45,7 @@ private:
     std::unique_ptr<EventLoopNudger> eventLoopNudger;
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<EditorEnvironment> environment;   // outlives the window and the model, which open ports
+    std::unique_ptr<WindowNames> windowNames;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<MappingTree> defaultMap; // destroyed before the window pointer, as declared after it
     bool askingToSave = false;

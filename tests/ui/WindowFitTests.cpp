@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
+#include "ui/AboutComponent.h"
 #include "ui/InputBlocker.h"
+#include "ui/ReportComponent.h"
 #include "ui/ScreenFit.h"
 
 namespace omro::test
@@ -33,6 +35,55 @@ TEST (ScreenFit, AWindowTooLargeForTheScreenIsScaledDownUniformlyAndCentred)
     }
 
     EXPECT_EQ (ScreenFit::compute ({ 1010, 670 }, frame, {}).scale, 1.0f);
+}
+
+TEST (ReportComponent, AReportTallerThanTheRoomScrollsAndOkCoversNoneOfIt)
+{
+    // The room a 1024 x 600 and a 1366 x 768 screen leave a dialog inside the assumed frame, and a large one.
+    struct Case { const char* what; juce::Point<int> room; bool scrolls; };
+    const Case cases[] {
+        { "1024 x 600", { 1016, 556 }, true },
+        { "1366 x 768", { 1358, 724 }, false },
+        { "1280 x 1024", { 1272, 980 }, false },
+    };
+
+    const auto text = buildSystemReport();
+    const auto lastLine = juce::StringArray::fromLines (text.trimEnd()).strings.getLast();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ReportComponent report (text, c.room);
+        auto& box = report.getReport();
+
+        EXPECT_LE (report.getWidth(), c.room.x);
+        EXPECT_LE (report.getHeight(), c.room.y);
+        EXPECT_FALSE (report.getOkButton().getBounds().intersects (box.getBounds()));
+        EXPECT_TRUE (report.getLocalBounds().contains (report.getOkButton().getBounds()));
+
+        // Where the report's last line is drawn within its box, before and after End.
+        auto lastLineShown = [&]
+        {
+            const auto end = box.getTotalNumChars();
+            const auto bounds = box.getTextBounds ({ end - lastLine.length(), end }).getBounds();
+            return ! bounds.isEmpty() && box.getLocalBounds().contains (bounds);
+        };
+
+        EXPECT_EQ (lastLineShown(), ! c.scrolls);
+        EXPECT_TRUE (report.keyPressed (juce::KeyPress (juce::KeyPress::endKey)));
+        EXPECT_TRUE (lastLineShown());
+
+        // Every line is whole across: none reaches under the scroll bar or past the right edge.
+        const auto shown = box.getText();
+        int start = 0;
+
+        for (auto& line : juce::StringArray::fromLines (shown))
+        {
+            const auto right = box.getTextBounds ({ start, start + line.length() }).getBounds().getRight();
+            EXPECT_LE (right, box.getWidth() - box.getLookAndFeel().getDefaultScrollbarWidth()) << line;
+            start += line.length() + 1;
+        }
+    }
 }
 
 TEST (InputBlocker, WhileItLastsTheEditorsWindowsTakeNoInput)
