@@ -4,6 +4,7 @@
 #include "ui/EditorEnvironment.h"
 #include "ui/EventLoopNudger.h"
 #include "ui/MainWindow.h"
+#include "ui/RepaintPump.h"
 #include "ui/SingleInstance.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -39,6 +40,7 @@ protected:
 
 private:
     std::unique_ptr<EventLoopNudger> eventLoopNudger;
+    std::unique_ptr<RepaintPump> repaintPump;
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<EditorEnvironment> environment;   // outlives the window and the model, which open ports
     std::unique_ptr<MainWindow> mainWindow;
