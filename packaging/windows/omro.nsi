@@ -3,7 +3,8 @@
 ; Installs for all users under Program Files with a Start-menu entry and the .omro file type, and
 ; registers an uninstaller that removes exactly what was installed. /S installs and uninstalls silently.
 
-Unicode true
+; A 64-bit installer, like the programs: it runs where only 64-bit Windows code can (Wine's wine64).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define NAME "Omro"
@@ -41,8 +42,8 @@ FunctionEnd
 
 Section "Omro"
     SetOutPath "$INSTDIR"
-    File "${STAGE}\omro.exe"
-    File "${STAGE}\omro-cli.exe"
+    File "${STAGE}/omro.exe"
+    File "${STAGE}/omro-cli.exe"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     CreateShortCut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\omro.exe"

@@ -4,11 +4,17 @@
 source "$(dirname "$0")/common.sh"
 CLI="$WBUILD/omro-cli.exe"
 
+# The same command on both; file arguments are given to the Windows program as Windows paths.
 compare() {
     local name="$1"; shift
+    local windowsArgs=() a
+    for a in "$@"; do [[ "$a" == /* ]] && windowsArgs+=("$(winpath "$a")") || windowsArgs+=("$a"); done
     "$LINUX_CLI" "$@" > "$WORK/$name.linux" 2> "$WORK/$name.linux.err" || echo "exit $?" >> "$WORK/$name.linux"
-    "$WINE_RUN" "$CLI" "$@" > "$WORK/$name.windows.raw" 2> "$WORK/$name.windows.err" || echo "exit $?" >> "$WORK/$name.windows.raw"
-    without_cr < "$WORK/$name.windows.raw" > "$WORK/$name.windows"
+    "$WINE_RUN" "$CLI" "${windowsArgs[@]}" > "$WORK/$name.windows.raw" 2> "$WORK/$name.windows.err" || echo "exit $?" >> "$WORK/$name.windows.raw"
+    # A file name the Windows program prints is its Windows path of the same file.
+    without_cr < "$WORK/$name.windows.raw" \
+        | python3 -c 'import re, sys; w = sys.argv[1]; sys.stdout.write(re.sub(re.escape("Z:" + w.replace("/", "\\")) + r"[^\s\"]*", lambda m: m.group(0)[2:].replace("\\", "/"), sys.stdin.read()))' "$WORK" \
+        > "$WORK/$name.windows"
     diff -u "$WORK/$name.linux" "$WORK/$name.windows" || fail "$name differs"
     [ "$(wc -l < "$WORK/$name.linux")" -gt 0 ] || fail "$name printed nothing"
     echo "ok: $name ($(wc -l < "$WORK/$name.linux") lines)"
