@@ -1,6 +1,8 @@
 // Uploads a 63487-byte image (124 blocks) into a simulated bootloader that answers at once, and compares
 // the wall time of the upload with its floor: the event-loop polls the protocol had to run, 33 ms each,
-// plus the time the message sends took.
+// plus the time the message sends took. Where the upload is paced (Windows 10 and later, run under Wine
+// here) it also compares the wall time with the waits the protocol imposes: the polls and the 1 ms
+// pacing pauses.
 
 #include "device/VirtualMidiPorts.h"
 #include "firmware/MidiInputHandler.h"
@@ -37,7 +39,7 @@ int main()
     imageFile.replaceWithData (image.getData(), image.getSize());
 
     int exitCode = 0;
-    std::vector<double> ratios;
+    std::vector<double> ratios, pacedRatios;
     const vexlar::UploadOptions options;
 
     for (int run = 0; run < runs; ++run)
@@ -66,15 +68,21 @@ int main()
         const auto& stats = handler.getStatistics();
         const auto floorMs = stats.polls * (double) options.pollMilliseconds + stats.sendSeconds * 1000.0;
         ratios.push_back (elapsed / floorMs);
+        const auto waitsMs = stats.polls * (double) options.pollMilliseconds + stats.pacingPauses * 1.0;
+        pacedRatios.push_back (elapsed / waitsMs);
 
         std::cout << "upload " << run + 1 << ": " << juce::String (elapsed, 1) << " ms, " << stats.polls << " polls, "
                   << stats.messagesSent << " messages sent in " << juce::String (stats.sendSeconds * 1000.0, 1)
-                  << " ms, floor " << juce::String (floorMs, 1) << " ms" << std::endl;
+                  << " ms, " << stats.pacingPauses << " pacing pauses, floor " << juce::String (floorMs, 1) << " ms" << std::endl;
     }
 
     folder.deleteRecursively();
 
     std::sort (ratios.begin(), ratios.end());
+    std::sort (pacedRatios.begin(), pacedRatios.end());
+
+    if (options.paceMessages)
+        std::cout << "upload_ratio_to_waits_and_pacing: " << juce::String (pacedRatios[pacedRatios.size() / 2], 4) << std::endl;
     std::cout << "upload_ratio_to_floor: " << juce::String (ratios[ratios.size() / 2], 4) << std::endl;
     return exitCode;
 }

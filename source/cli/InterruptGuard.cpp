@@ -20,21 +20,10 @@ namespace
 InterruptGuard::InterruptGuard()
 {
     interrupts = 0;
-
-    struct sigaction action {};
-    action.sa_handler = countInterrupt;
-    sigemptyset (&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-
-    sigaction (SIGINT, &action, &previousInterrupt);
-    sigaction (SIGTERM, &action, &previousTerminate);
+    signals = std::make_unique<InterruptSignals> (countInterrupt);
 }
 
-InterruptGuard::~InterruptGuard()
-{
-    sigaction (SIGINT, &previousInterrupt, nullptr);
-    sigaction (SIGTERM, &previousTerminate, nullptr);
-}
+InterruptGuard::~InterruptGuard() = default;
 
 bool InterruptGuard::isWarningDue() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <csignal>
+#include "cli/InterruptSignals.h"
 
 namespace omro::cli
 {
@@ -22,7 +22,7 @@ public:
     bool shouldStop();
 
 private:
-    struct sigaction previousInterrupt {}, previousTerminate {};
+    std::unique_ptr<InterruptSignals> signals;
     bool warned = false;
 
     InterruptGuard (const InterruptGuard&) = delete;

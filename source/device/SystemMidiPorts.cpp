@@ -1,54 +1,11 @@
 #include "device/SystemMidiPorts.h"
-#include <alsa/asoundlib.h>
-#include <cstdarg>
-#include <cstdio>
+#include "device/MidiSystemProbe.h"
 
 namespace omro
 {
 
 namespace
 {
-    // The sound library prints its errors straight to stderr; while the sequencer is probed they are
-    // kept here instead, so that the user reads one line of ours.
-    juce::String& lastAlsaError()
-    {
-        static juce::String text;
-        return text;
-    }
-
-    void keepAlsaError (const char*, int, const char*, int err, const char* fmt, ...)
-    {
-        char text[512] {};
-        va_list args;
-        va_start (args, fmt);
-        std::vsnprintf (text, sizeof (text), fmt, args);
-        va_end (args);
-
-        lastAlsaError() = juce::String (text) + (err != 0 ? juce::String (": ") + snd_strerror (err) : juce::String());
-    }
-
-    bool probeSequencer()
-    {
-        snd_lib_error_set_handler (keepAlsaError);
-
-        snd_seq_t* sequencer = nullptr;
-        const auto opened = snd_seq_open (&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0);
-
-        if (opened >= 0)
-        {
-            snd_seq_close (sequencer);
-            snd_lib_error_set_handler (nullptr);
-            return true;
-        }
-
-        // The handler stays: nothing of ALSA is called again in this process, and a late message from
-        // it would only repeat the line below.
-        auto reason = lastAlsaError().isNotEmpty() ? lastAlsaError() : juce::String (snd_strerror (opened));
-        std::fprintf (stderr, "No MIDI system: the ALSA sequencer could not be opened (%s); carrying on without MIDI ports\n",
-                      reason.toRawUTF8());
-        std::fflush (stderr);
-        return false;
-    }
     juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
     {
         juce::StringArray names;
@@ -85,7 +42,7 @@ namespace
 
 bool SystemMidiPorts::isMidiSystemAvailable()
 {
-    static const bool available = probeSequencer();
+    static const bool available = probeMidiSystem();
     return available;
 }
 

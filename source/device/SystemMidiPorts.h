@@ -5,7 +5,7 @@
 namespace omro
 {
 
-// The operating system's MIDI ports, through JUCE. Without an ALSA sequencer there are no ports: the
+// The operating system's MIDI ports, through JUCE. Without a MIDI system there are no ports: the
 // first use says so in one line on stderr ("No MIDI system: ...") instead of the sound library's own
 // messages, and every list is empty from then on.
 class SystemMidiPorts final : public MidiPorts
@@ -16,7 +16,7 @@ public:
     std::unique_ptr<MidiOutputPort> openOutput (int index) override;
     std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) override;
 
-    // Whether the ALSA sequencer opens; checked once per process.
+    // Whether the system has a MIDI service (probeMidiSystem); checked once per process.
     static bool isMidiSystemAvailable();
 };
 

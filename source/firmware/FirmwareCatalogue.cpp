@@ -1,9 +1,7 @@
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/BoundedDownload.h"
+#include "firmware/NewPrivateFile.h"
 #include "model/PlainXml.h"
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 #ifndef OMRO_FIRMWARE_SERVER_BASE_URL
  #define OMRO_FIRMWARE_SERVER_BASE_URL "https://firmware.example.com/vexlar/"
@@ -228,35 +226,8 @@ juce::Result downloadFirmwareImage (juce::URL url, const juce::File& target, int
         return failure;
 
     // Created afresh, never through a link or over a file someone else put there.
-    const auto path = target.getFullPathName();
-    const int fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-
-    if (fd < 0)
+    if (! writeNewPrivateFile (target, answer.body))
         return failure;
-
-    auto* data = static_cast<const char*> (answer.body.getData());
-    size_t written = 0;
-
-    while (written < answer.body.getSize())
-    {
-        const auto n = ::write (fd, data + written, answer.body.getSize() - written);
-
-        if (n < 0 && errno == EINTR)
-            continue;
-
-        if (n <= 0)
-            break;
-
-        written += (size_t) n;
-    }
-
-    const bool closed = ::close (fd) == 0;
-
-    if (written != answer.body.getSize() || ! closed)
-    {
-        target.deleteFile();
-        return failure;
-    }
 
     return juce::Result::ok();
 }

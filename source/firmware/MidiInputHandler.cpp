@@ -133,6 +133,7 @@ void MidiInputHandler::sendFrame (const Frame& frame)
         if (options.paceMessages && ++pacingCounter >= 2)
         {
             juce::Thread::sleep (1);
+            ++statistics.pacingPauses;
             pacingCounter = 0;
         }
     }

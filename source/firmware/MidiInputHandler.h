@@ -81,12 +81,14 @@ public:
     bool isResetAcknowledged() const                    { return resetAcknowledged.load(); }
     bool hasDeviceReportedError() const                 { return deviceReportedError.load(); }
 
-    // What the uploads so far cost: event-loop polls run, messages sent and the time spent sending.
+    // What the uploads so far cost: event-loop polls run, messages sent, the time spent sending (pacing
+    // pauses included) and the 1 ms pacing pauses taken.
     struct Statistics
     {
         int polls = 0;
         int messagesSent = 0;
         double sendSeconds = 0.0;
+        int pacingPauses = 0;
     };
 
     const Statistics& getStatistics() const             { return statistics; }

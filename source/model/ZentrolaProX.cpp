@@ -1,10 +1,10 @@
 #include "model/ZentrolaProX.h"
 #include "model/PlainXml.h"
 #include "model/RegularFileRead.h"
+#include "model/SettingsFolder.h"
 
 #include <algorithm>
 #include <iostream>
-#include <unistd.h>
 
 namespace omro
 {
@@ -14,28 +14,6 @@ namespace
     constexpr int xProductCode = 94;
     constexpr auto settingsFolderVariable = "OMRO_SETTINGS_FOLDER";
     const juce::Identifier modesKey { "modes" };
-
-    // Whether the file can be written or created: the framework writes a temporary file beside it and
-    // renames it, creating the missing folders first.
-    bool canWriteFile (const juce::File& file)
-    {
-        if (file.isDirectory())
-            return false;
-
-        auto folder = file.getParentDirectory();
-
-        while (! folder.exists())
-        {
-            const auto parent = folder.getParentDirectory();
-
-            if (parent == folder)
-                return false;
-
-            folder = parent;
-        }
-
-        return folder.isDirectory() && access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0;
-    }
 
     juce::File& settingsFolderOverride()
     {
@@ -537,16 +515,12 @@ juce::File ZentrolaProX::getSettingsFile()
 
 juce::File ZentrolaProX::chooseSettingsFile (const juce::File& allUsersFile, const juce::String& configHome)
 {
-    if (canWriteFile (allUsersFile))
+    if (canWriteSettingsFile (allUsersFile))
         return allUsersFile;
 
-    // On Linux the all-users folder lies under /var, which only the administrator can write.
     const auto options = getSettingsOptions();
-    const auto configFolder = configHome.startsWithChar ('/')
-                                ? juce::File (configHome)
-                                : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
 
-    return configFolder.getChildFile (options.folderName)
+    return getUsersOwnSettingsFolder (configHome).getChildFile (options.folderName)
                        .getChildFile (options.applicationName + options.filenameSuffix);
 }
 

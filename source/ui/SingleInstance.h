@@ -11,7 +11,8 @@ namespace omro
 // named pipe; a later process finds the lock taken, hands a list of texts (what the running copy is to
 // do) over through the pipe and quits. The texts arrive exactly as sent, whatever characters they hold. Lock and pipe live in the user's private runtime folder ($XDG_RUNTIME_DIR, or a folder of the
 // user's own with mode 0700 under /tmp), so only processes of the same user on this machine can reach
-// the pipe.
+// the pipe. On Windows JUCE's own mechanism does the same: a named lock of the session and a broadcast to
+// the running copy's message window.
 class SingleInstance
 {
 public:

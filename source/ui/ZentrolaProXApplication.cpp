@@ -25,6 +25,7 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
 {
     // Before any window exists: its events must never wait unseen.
     eventLoopNudger = std::make_unique<EventLoopNudger>();
+    repaintPump = std::make_unique<RepaintPump>();
 
     const auto options = EditorOptions::parse (getEditorArguments());
 
@@ -112,6 +113,7 @@ void ZentrolaProXApplication::shutdown()
 
     singleInstance = nullptr;
     environment = nullptr;
+    repaintPump = nullptr;
     eventLoopNudger = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "ui/EditorEnvironment.h"
 #include "ui/EventLoopNudger.h"
 #include "ui/MainWindow.h"
+#include "ui/RepaintPump.h"
 #include "ui/SingleInstance.h"
 #include "ui/WindowNames.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -43,6 +44,7 @@ protected:
 
 private:
     std::unique_ptr<EventLoopNudger> eventLoopNudger;
+    std::unique_ptr<RepaintPump> repaintPump;
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<EditorEnvironment> environment;   // outlives the window and the model, which open ports
     std::unique_ptr<WindowNames> windowNames;

@@ -1,0 +1,116 @@
+# Shared by the Windows commands: the cross toolchain, the dependencies built for Windows, the
+# configuration of build-windows/ and Wine.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+WBUILD="$ROOT/build-windows"
+WDEPS="$WBUILD/deps"
+WINDOWS_PACKAGES=(cmake ccache juce-modules-source imagemagick
+                  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                  libz-mingw-w64-dev wine64 nsis zip dpkg-dev)
+# What the Windows tests need besides: GoogleTest's sources, the loopback servers, and a desktop under Xvfb.
+WINDOWS_TEST_PACKAGES=(libgtest-dev python3 openssl xvfb xauth openbox xdotool x11-utils wmctrl)
+JUCE_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5
+TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
+
+# Debian's Wine puts its wine64 loader in its library folder, not on PATH.
+WINE="$(command -v wine64 || true)"
+[ -n "$WINE" ] || WINE=/usr/lib/wine/wine64
+
+# Source packages come through an apt configuration of our own (a deb-src entry, lists and cache under
+# build-windows/deps), so the machine's sources are left as they are.
+fetch_source() {
+    local package="$1" dest="$2"
+    local apt="$WDEPS/apt"
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$dest"
+    cat > "$apt/sources.list" <<SOURCES
+deb-src http://deb.debian.org/debian bookworm main
+deb-src http://deb.debian.org/debian bookworm-updates main
+SOURCES
+    local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=-"
+                -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
+                -o "APT::Sandbox::User=root")
+    if [ ! -f "$apt/updated" ]; then
+        apt-get "${opts[@]}" update
+        touch "$apt/updated"
+    fi
+    (cd "$dest" && apt-get "${opts[@]}" source --download-only "$package" && dpkg-source -x ./*.dsc src)
+}
+
+# libpng and libjpeg-turbo, static, into $WDEPS; libjpeg without SIMD (no NASM needed). JUCE's JPEG loader
+# wants jpegint.h too, and libjpeg's Windows jconfig.h leaves out its boolean once windows.h is in: the
+# jpeglib.h JUCE includes is a shim that declares it and includes the real header.
+build_windows_deps() {
+    local work="$WDEPS/work"
+    mkdir -p "$work"
+    local cross=(-DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$WDEPS"
+                 -DCMAKE_C_FLAGS=-O2 -DCMAKE_CXX_FLAGS=-O2 -DCMAKE_C_COMPILER_LAUNCHER=ccache
+                 -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+    if [ ! -f "$WDEPS/png.done" ]; then
+        rm -rf "$work/png"
+        fetch_source libpng1.6 "$work/png"
+        cmake -S "$work/png/src" -B "$work/png/build" "${cross[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
+              -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_USE_STATIC_LIBS=ON -DSKIP_INSTALL_PROGRAMS=ON \
+              -DSKIP_INSTALL_FILES=ON
+        cmake --build "$work/png/build" --parallel "$(nproc)" --target install
+        touch "$WDEPS/png.done"
+    fi
+
+    if [ ! -f "$WDEPS/jpeg.done" ]; then
+        rm -rf "$work/jpeg"
+        fetch_source libjpeg-turbo "$work/jpeg"
+        cmake -S "$work/jpeg/src" -B "$work/jpeg/build" "${cross[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+              -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DCMAKE_INSTALL_INCLUDEDIR="$WDEPS/include/jpeg"
+        cmake --build "$work/jpeg/build" --parallel "$(nproc)" --target install
+        cp "$work/jpeg/src/jpegint.h" "$WDEPS/include/jpeg/"
+        cat > "$WDEPS/include/jpeglib.h" <<'SHIM'
+/* libjpeg's Windows jconfig.h leaves boolean to windows.h; declare it for code that has none. */
+#ifndef OMRO_JPEGLIB_SHIM
+#define OMRO_JPEGLIB_SHIM
+typedef unsigned char boolean;
+#define HAVE_BOOLEAN
+#include "jpeg/jpeglib.h"
+#endif
+SHIM
+        touch "$WDEPS/jpeg.done"
+    fi
+
+    # The test programs only: GoogleTest from the sources Debian's libgtest-dev ships.
+    if [ "${1:-}" = --tests ] && [ ! -f "$WDEPS/gtest.done" ]; then
+        cmake -S /usr/src/googletest -B "$work/gtest" "${cross[@]}" -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
+        cmake --build "$work/gtest" --parallel "$(nproc)" --target install
+        touch "$WDEPS/gtest.done"
+    fi
+    rm -rf "$work"
+}
+
+configure_windows() {
+    local tests="$1"
+    cmake -S "$ROOT" -B "$WBUILD" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DOMRO_WINDOWS_DEPS="$WDEPS" \
+          -DCMAKE_BUILD_TYPE=Release -DJUCE_DIR="$JUCE_CMAKE_DIR" -DBUILD_TESTING="$tests" \
+          -DJPEG_INCLUDE_DIR="$WDEPS/include" -DJPEG_LIBRARY="$WDEPS/lib/libjpeg.a" \
+          -DZLIB_USE_STATIC_LIBS=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$ROOT/tests/support/with-wine.sh" \
+          -DOMRO_LINUX_CLI="$BUILD/omro-cli"
+}
+
+package_windows() {
+    local stage="$WBUILD/stage"
+    rm -rf "$stage"
+    mkdir -p "$stage"
+    cp "$WBUILD/omro_app_artefacts/Release/omro.exe" "$WBUILD/omro-cli.exe" "$stage/"
+    x86_64-w64-mingw32-strip "$stage"/*.exe
+    cp "$stage/omro.exe" "$WBUILD/omro.exe"
+    (cd "$stage" && rm -f "$WBUILD/Omro-2.31-windows.zip" && zip -q -9 "$WBUILD/Omro-2.31-windows.zip" omro.exe omro-cli.exe)
+    convert "$ROOT"/packaging/icons/omro-{16,24,32,48,64,256}.png "$stage/omro.ico"
+    makensis -V2 -DSTAGE="$stage" -DOUTFILE="$WBUILD/Omro-2.31-setup.exe" -DICON="$stage/omro.ico" \
+             "$ROOT/packaging/windows/omro.nsi"
+}
+
+# A Wine prefix of its own per run, without the Mono and Gecko prompts.
+new_wine_prefix() {
+    export WINEPREFIX
+    WINEPREFIX="$(mktemp -d)/wine"
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    "$WINE" wineboot --init >/dev/null 2>&1
+    "$(dirname "$WINE")/wineserver" -w 2>/dev/null || true
+}

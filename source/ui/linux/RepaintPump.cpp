@@ -1,0 +1,16 @@
+#include "ui/RepaintPump.h"
+
+namespace omro
+{
+
+class RepaintPump::Timer {};
+
+RepaintPump::RepaintPump() = default;
+RepaintPump::~RepaintPump() = default;
+
+bool RepaintPump::isRunningUnderWine()
+{
+    return false;
+}
+
+} // namespace omro

@@ -1,0 +1,40 @@
+#include "model/ZentrolaProX.h"
+#include "support/ScratchFolder.h"
+#include <gtest/gtest.h>
+
+using omro::ZentrolaProX;
+
+// On Windows the all-users folder is ProgramData; when the settings cannot be written there they go to
+// the user's own roaming application-data folder.
+TEST (WindowsSettings, AllUsersFolderFirstThenTheUsersOwn)
+{
+    const auto allUsers = ZentrolaProX::getSettingsOptions().getDefaultFile();
+    EXPECT_EQ (allUsers, juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
+                             .getChildFile ("Vexlar\\ZentrolaProX\\ZentrolaProX.conf"));
+
+    omro::test::ScratchFolder folder;
+    const auto usersOwn = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("Vexlar\\ZentrolaProX\\ZentrolaProX.conf");
+
+    ASSERT_TRUE (folder.getChildFile ("not-a-folder").replaceWithText ("a file where a folder would have to be made"));
+    folder.getChildFile ("taken\\ZentrolaProX.conf").createDirectory();
+    const auto readOnly = folder.getChildFile ("read-only\\ZentrolaProX.conf");
+    ASSERT_TRUE (readOnly.replaceWithText ("written by someone else"));
+    ASSERT_TRUE (readOnly.setReadOnly (true));
+
+    struct Case { const char* what; juce::File allUsers; juce::File expected; };
+    const Case cases[] = {
+        { "writable, folders still to be made", folder.getChildFile ("ProgramData\\Vexlar\\ZentrolaProX\\ZentrolaProX.conf"),
+          folder.getChildFile ("ProgramData\\Vexlar\\ZentrolaProX\\ZentrolaProX.conf") },
+        { "its folder cannot be made", folder.getChildFile ("not-a-folder\\Vexlar\\ZentrolaProX.conf"), usersOwn },
+        { "a folder in the file's place", folder.getChildFile ("taken\\ZentrolaProX.conf"), usersOwn },
+        { "a file this user may not replace", readOnly, usersOwn },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ZentrolaProX::chooseSettingsFile (c.allUsers, "C:\\ignored"), c.expected) << c.what;
+
+    // Nothing is left behind by the check of the folder.
+    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+    readOnly.setReadOnly (false);
+}
