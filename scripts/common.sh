@@ -11,14 +11,21 @@ PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source libgtest-dev
           xvfb xauth xdotool x11-utils imagemagick python3 openbox wmctrl zenity
           desktop-file-utils appstream libxml2-utils man-db shared-mime-info bash-completion
           clang libclang-rt-14-dev openssl)
+# What building and starting the editor and omro-cli needs (run.sh); the rest of PACKAGES serves the tests,
+# the checked builds and the packaging.
+RUN_PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source libpng-dev libjpeg-dev)
+# The editor without a display: an X server, a window manager for the title bar, and the screenshot.
+HEADLESS_PACKAGES=(xvfb xauth xdotool imagemagick openbox)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# Installs the packages named, or else every package of PACKAGES, that are missing.
 install_packages() {
+    [ $# -gt 0 ] || set -- "${PACKAGES[@]}"
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     if [ ${#missing[@]} -gt 0 ]; then
@@ -28,9 +35,25 @@ install_packages() {
     fi
 }
 
-build_all() {
+# Configures a new build folder, with the cache settings given.
+configure_build() {
     if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-        cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release
+        cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release "$@"
+    fi
+}
+
+build_all() {
+    configure_build
+    # A folder that run.sh configured has the tests left out until now.
+    if grep -qx 'BUILD_TESTING:BOOL=OFF' "$BUILD/CMakeCache.txt"; then
+        cmake -S "$ROOT" -B "$BUILD" -DBUILD_TESTING=ON
     fi
     cmake --build "$BUILD" --parallel "$(nproc)"
+}
+
+# Only the editor and omro-cli. A new folder is configured without the tests, which need packages of their
+# own; a folder that has them keeps them, and they are simply not built here.
+build_programs() {
+    configure_build -DBUILD_TESTING=OFF
+    cmake --build "$BUILD" --parallel "$(nproc)" --target omro_app omro-cli
 }
