@@ -60,7 +60,7 @@ namespace
           "channel is 1-16, the value 0-127; controls 43-46 and 75 are locked. The file is written back as\n"
           "\"Save File\" writes it, through a temporary file and a rename, and the control's new line (as show\n"
           "prints it) goes to stdout. Anything the editor cannot do is refused with exit status 1, the file left\n"
-          "byte for byte as it was. A mapping file keeps program as an empty type, which loads back as note.\n",
+          "byte for byte as it was.\n",
           runSet },
 
         { "diff", "diff A.omro B.omro",

@@ -87,13 +87,13 @@ TEST_F (Cli, DumpAndSendOfAFileUseItsModeAndValues)
     const auto lines = dump.outLines();
     ASSERT_EQ (lines.size(), 262);
     EXPECT_EQ (lines[32], "F0 1D 03 00 5E 00 04 7F F7");
-    EXPECT_EQ (lines[32 + 10], "9F 04 00") << "a Program type is saved as empty text and loads as Note";
+    EXPECT_EQ (lines[32 + 10], "9F 04 03") << "a Program type is saved and loads back as Program";
     EXPECT_EQ (lines[126 + 10], "9F 07 0E");
 
     const auto send = runCli ({ "send", "--virtual", file.getFullPathName() });
     ASSERT_EQ (send.exitCode, 0) << send.err << send.out;
     EXPECT_TRUE (send.outLines().contains ("mode: 4 (User Defined (MCP))"));
-    EXPECT_TRUE (send.out.contains ("control  10 button       channel 5, type 0, value 126"));
+    EXPECT_TRUE (send.out.contains ("control  10 button       channel 5, type 3, value 126"));
 }
 
 TEST_F (Cli, SendToTheSimulatedSurfacePrintsWhatItDecodedAndLogsWhatWasSent)
