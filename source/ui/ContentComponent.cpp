@@ -3,6 +3,7 @@
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
 #include "ui/NativeUserPrompts.h"
+#include "model/UnloadableMapping.h"
 #include "model/ZentrolaProX.h"
 #include "OmroBinaryData.h"
 
@@ -567,7 +568,13 @@ void ContentComponent::sendData()
     if (result.wasOk())
         model().markMapUnchanged (model().getMode());
 
-    prompts->showWarning ("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String ("Done!"));
+    auto message = result.failed() ? result.getErrorMessage() : juce::String ("Done!");
+
+    // Nothing chosen yet: say where the choice is made.
+    if (result.failed() && model().getDeviceName().isEmpty())
+        message << "\nClick Connect to choose the surface.";
+
+    prompts->showWarning ("Send Mapping", message);
 }
 
 void ContentComponent::loadFile()
@@ -585,8 +592,10 @@ void ContentComponent::loadMappingFile (const juce::File& file)
 {
     const auto result = model().loadMapping (file);
 
+    // The model's words first, then the file and why it cannot be loaded, as omro-cli gives them.
     if (result.failed())
-        prompts->showWarning ("Load Mapping", result.getErrorMessage());
+        prompts->showWarning ("Load Mapping", result.getErrorMessage() + "\n" + file.getFullPathName() + ": "
+                                                  + explainUnloadableMapping (file));
 
     controlModeBox.setSelectedItemIndex (model().getMode(), juce::dontSendNotification);
     refresh();

@@ -475,15 +475,30 @@ TEST_F (ContentComponentTest, SaveAndLoadGoThroughTheModelAndRefreshTheEditor)
     EXPECT_EQ (content.getMessageBox().getSelectedItemIndex(), 7);
     EXPECT_TRUE (content.getMessageBox().isEnabled());
 
-    // A file the model rejects: its message under "Load Mapping", the editor refreshed all the same.
+    // A file the model rejects: its message under "Load Mapping", then the file and the reason; the editor
+    // refreshed all the same.
     const auto bad = temporaryFolder().getChildFile ("bad.omro");
-    bad.replaceWithText ("not a mapping");
-    prompts.fileToChoose = bad;
-    click (command ("Load File"));
-    ASSERT_EQ (prompts.warnings.size(), 1u);
-    EXPECT_EQ (prompts.warnings[0].title, "Load Mapping");
-    EXPECT_TRUE (prompts.warnings[0].message.isNotEmpty());
-    EXPECT_EQ (content.getControlModeBox().getSelectedItemIndex(), (int) model().getMode());
+    bad.replaceWithText ("<map mode=\"mackie\"/>");
+    const auto missing = temporaryFolder().getChildFile ("missing.omro");
+    const std::pair<juce::File, juce::String> rejected[] =
+    {
+        { bad, ": is not a complete mapping" },
+        { missing, ": no such file" },
+    };
+
+    for (const auto& [file, reason] : rejected)
+    {
+        prompts.warnings.clear();
+        prompts.fileToChoose = file;
+        click (command ("Load File"));
+        ASSERT_EQ (prompts.warnings.size(), 1u);
+        EXPECT_EQ (prompts.warnings[0].title, "Load Mapping");
+        const auto lines = juce::StringArray::fromLines (prompts.warnings[0].message);
+        ASSERT_EQ (lines.size(), 2) << prompts.warnings[0].message;
+        EXPECT_EQ (lines[0], "Could not load mapping data");
+        EXPECT_TRUE (lines[1].startsWith (file.getFullPathName() + reason)) << lines[1];
+        EXPECT_EQ (content.getControlModeBox().getSelectedItemIndex(), (int) model().getMode());
+    }
 
     // A dismissed chooser changes nothing.
     const auto before = model().getCurrentMap().createCopy();
@@ -508,8 +523,7 @@ TEST_F (ContentComponentTest, ConnectRemembersTheChosenPortAndSendDataDeliversTh
     click (command ("Send Data"));
     ASSERT_EQ (prompts.warnings.size(), 1u);
     EXPECT_EQ (prompts.warnings[0].title, "Send Mapping");
-    EXPECT_NE (prompts.warnings[0].message, "Done!");
-    EXPECT_TRUE (prompts.warnings[0].message.isNotEmpty());
+    EXPECT_EQ (prompts.warnings[0].message, "No device selected\nClick Connect to choose the surface.");
 
     // A cancelled chooser leaves the device as it was.
     prompts.dialogResult = 0;
