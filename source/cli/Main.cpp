@@ -87,7 +87,8 @@ namespace
           "--virtual   send to a simulated surface instead (named NAME, or \"Zentrola Pro X\" / \"Zentrola Pro XS\"\n"
           "            after CODE) and print what it decoded; exit status 1 if it found any problem\n"
           "--log       write every MIDI message sent to LOGFILE, one per line: OUT and the bytes in hex\n"
-          "FILE, KEY and CODE as for dump.\n",
+          "FILE, KEY and CODE as for dump. A port NAME that identifies as the ZentrolaPro X or XS (as identify\n"
+          "names it) gives the product; a --product that contradicts it is refused, exit status 1.\n",
           runSend },
 
         { "ports", "ports [--json]",
