@@ -224,10 +224,6 @@ int runSet (const juce::StringArray& args)
     if (saved.failed())
         return failWith (juce::Result::fail ("omro-cli: " + path + ": " + saved.getErrorMessage()));
 
-    if (change.typeNibble == MessageType::program)
-        printError ("omro-cli: note: a mapping file keeps program as an empty type, which loads back as note "
-                    "(as with the editor's \"Save File\")");
-
     for (const auto& row : listControls (*model, false))
         if (row.id == *id)
             printLine (rowLine (row));

@@ -6,6 +6,7 @@
 #include "device/MidiHex.h"
 #include "device/SimulatedSurface.h"
 #include "device/VirtualMidiPorts.h"
+#include "firmware/ProductCatalogue.h"
 #include <iostream>
 #include <optional>
 
@@ -19,6 +20,7 @@ namespace
         std::optional<juce::String> file, port, logFile;
         int mode = mcpMode;
         int productCode = 94;
+        bool productGiven = false;
         bool isVirtual = false;
     };
 
@@ -45,6 +47,7 @@ namespace
         if (auto product = parsed.value ("--product"))
         {
             options.productCode = parseSurfaceProduct (*product);
+            options.productGiven = true;
 
             if (options.productCode < 0)
                 return "--product must be 94 or 130 (or X, XS), not '" + *product + "'";
@@ -133,6 +136,21 @@ int runSend (const juce::StringArray& args)
     if (error.isNotEmpty())
         return usageError ("send: " + error);
 
+    // A port that names its model decides the product; a --product that says otherwise is refused.
+    const auto portModel = options.port.has_value() ? vexlar::surfaceModelOfPort (*options.port) : vexlar::noProductCode;
+
+    if (vexlar::isIdentified (portModel))
+    {
+        if (options.productGiven)
+        {
+            const auto fits = vexlar::checkPortFitsSurfaceModel (*options.port, options.productCode);
+            if (fits.failed())
+                return failWith (juce::Result::fail ("omro-cli: send: " + fits.getErrorMessage()));
+        }
+
+        options.productCode = portModel;
+    }
+
     CliModel model;
     const auto prepared = model.prepare (options.file, options.mode, options.productCode);
     if (prepared.failed())
@@ -145,7 +163,11 @@ int runSend (const juce::StringArray& args)
 
     if (options.isVirtual)
     {
-        surface.setProductCode (options.productCode);
+        // A port that names its model expects that model's code, as the surface itself would; any other
+        // name stands for the product asked for.
+        if (! vexlar::isIdentified (portModel))
+            surface.setProductCode (options.productCode);
+
         virtualPorts.attach (surface);
         virtualInPlace.emplace (virtualPorts);
     }

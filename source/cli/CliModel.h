@@ -32,7 +32,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE (CliModel)
 };
 
-// Why a file that loadMapping refused is not a mapping the editor can load, in a few words.
-juce::String explainUnloadableMapping (const juce::File& file);
-
 } // namespace omro::cli

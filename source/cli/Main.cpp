@@ -60,7 +60,7 @@ namespace
           "channel is 1-16, the value 0-127; controls 43-46 and 75 are locked. The file is written back as\n"
           "\"Save File\" writes it, through a temporary file and a rename, and the control's new line (as show\n"
           "prints it) goes to stdout. Anything the editor cannot do is refused with exit status 1, the file left\n"
-          "byte for byte as it was. A mapping file keeps program as an empty type, which loads back as note.\n",
+          "byte for byte as it was.\n",
           runSet },
 
         { "diff", "diff A.omro B.omro",
@@ -87,7 +87,8 @@ namespace
           "--virtual   send to a simulated surface instead (named NAME, or \"Zentrola Pro X\" / \"Zentrola Pro XS\"\n"
           "            after CODE) and print what it decoded; exit status 1 if it found any problem\n"
           "--log       write every MIDI message sent to LOGFILE, one per line: OUT and the bytes in hex\n"
-          "FILE, KEY and CODE as for dump.\n",
+          "FILE, KEY and CODE as for dump. A port NAME that identifies as the ZentrolaPro X or XS (as identify\n"
+          "names it) gives the product; a --product that contradicts it is refused, exit status 1.\n",
           runSend },
 
         { "ports", "ports [--json]",

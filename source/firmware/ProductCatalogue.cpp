@@ -184,6 +184,23 @@ ProductCode identifyProduct (const juce::String& midiPortName)
     return noProductCode;
 }
 
+ProductCode surfaceModelOfPort (const juce::String& midiPortName)
+{
+    const auto code = identifyProduct (midiPortName);
+    return code == zentrolaProXCode || code == zentrolaProXSCode ? code : noProductCode;
+}
+
+juce::Result checkPortFitsSurfaceModel (const juce::String& midiPortName, ProductCode mapModel)
+{
+    const auto portModel = surfaceModelOfPort (midiPortName);
+
+    if (! isIdentified (portModel) || portModel == mapModel)
+        return juce::Result::ok();
+
+    return juce::Result::fail ("\"" + midiPortName + "\" is a " + productName (portModel) + ", but the map is for the "
+                               + productName (mapModel) + ": nothing was sent");
+}
+
 bool isMatchingFirmwareFile (ProductCode code, const juce::String& fileName)
 {
     auto* p = findProduct (code);

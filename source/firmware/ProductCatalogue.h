@@ -20,6 +20,14 @@ juce::String productName (ProductCode code);
 // The product whose MIDI port carries this name, or noProductCode.
 ProductCode identifyProduct (const juce::String& midiPortName);
 
+// The surface model a port's name identifies: the ZentrolaPro X or XS, else noProductCode (another
+// product, or a name that identifies none).
+ProductCode surfaceModelOfPort (const juce::String& midiPortName);
+
+// Whether a map made for one surface model may go to the named port: refused, naming both, when the
+// port identifies as the other model; a port that identifies as neither is taken at the user's word.
+juce::Result checkPortFitsSurfaceModel (const juce::String& midiPortName, ProductCode mapModel);
+
 // Whether a local firmware file (its lower-cased name without folder) may be used for the product.
 bool isMatchingFirmwareFile (ProductCode code, const juce::String& fileName);
 

@@ -30,8 +30,8 @@ namespace
     constexpr const char messageTypeNames[4][20] = { "Note", "CC", "Program", "Pitch" };
     constexpr int messageTypeNibbles[4] = { MessageType::note, MessageType::cc, MessageType::program, MessageType::pitch };
 
-    // The document's type vocabulary: "note", "cc", "pitch" read back as these nibbles.
-    constexpr int typeTextNibbles[3] = { MessageType::note, MessageType::cc, MessageType::pitch };
+    // The document's type vocabulary: "note", "cc", "pitch", "program" read back as these nibbles.
+    constexpr int typeTextNibbles[4] = { MessageType::note, MessageType::cc, MessageType::pitch, MessageType::program };
 
     // Pitch classes; one without a sharp carries a leading blank so that names line up.
     constexpr const char* pitchClassNames[12] = { " C", "C#", " D", "D#", " E", " F", "F#", " G", "G#", " A", "A#", " B" };
@@ -146,7 +146,7 @@ juce::String typeText (int typeNibble)
     {
         case MessageType::note:     return "note";
         case MessageType::pitch:    return "pitch";
-        case MessageType::program:  return {};
+        case MessageType::program:  return "program";
         default:                    return "cc";
     }
 }
@@ -156,12 +156,14 @@ int parseTypeText (const juce::String& text)
     if (text == "note")   return 0;
     if (text == "cc")     return 1;
     if (text == "pitch")  return 2;
-    return 0;
+    if (text == "program") return 3;
+    return 0;   // the empty text too: files written before Program had a text of its own load as Note
 }
 
 int typeNibbleForTextIndex (int typeIndex)
 {
-    return (typeIndex >= 0 && typeIndex < 3) ? typeTextNibbles[typeIndex] : MessageType::note;
+    return (typeIndex >= 0 && typeIndex < (int) std::size (typeTextNibbles)) ? typeTextNibbles[typeIndex]
+                                                                             : MessageType::note;
 }
 
 // A button may send rows 0-2 (Note, CC, Program); every other kind rows 1 and 3 (CC, Pitch).

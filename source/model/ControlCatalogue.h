@@ -45,8 +45,8 @@ juce::String kindText (ControlKind kind);
 ControlKind parseKindText (const juce::String& text);
 
 juce::String typeText (int typeNibble);
-int parseTypeText (const juce::String& text);       // type index 0-2 into {9, 11, 14}
-int typeNibbleForTextIndex (int typeIndex);          // 0 -> 9, 1 -> 11, 2 -> 14
+int parseTypeText (const juce::String& text);       // type index 0-3 into {9, 11, 14, 12}
+int typeNibbleForTextIndex (int typeIndex);          // 0 -> 9, 1 -> 11, 2 -> 14, 3 -> 12
 
 int messageTypeCount (ControlKind kind);              // how many types the kind may send: 3 for a button, else 2
 int messageTypeIndex (ControlKind kind, int typeNibble);

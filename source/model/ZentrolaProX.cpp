@@ -75,10 +75,11 @@ namespace
             if (! readWholeNumber (control->getStringAttribute (ids::value), v.value) || v.value > 127)
                 return {};
 
-            // The document's type texts ("" is Program's); any other, or none, reads back as Note and is
-            // kept as what it reads as.
+            // The document's type texts; any other, or none, reads back as Note and is kept as what it reads
+            // as. The empty text, which files written before Program had a text of its own hold for it, is
+            // kept as it is and reads as Note, as it always has.
             const auto type = control->getStringAttribute (ids::type, "note");
-            v.type = type == "cc" || type == "pitch" || type.isEmpty() ? type : juce::String ("note");
+            v.type = type == "cc" || type == "pitch" || type == "program" || type.isEmpty() ? type : juce::String ("note");
             v.seen = true;
         }
 

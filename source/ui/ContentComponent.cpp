@@ -1,8 +1,10 @@
 #include "ui/ContentComponent.h"
 #include "firmware/FirmwareUpgradeComponent.h"
+#include "firmware/ProductCatalogue.h"
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
 #include "ui/NativeUserPrompts.h"
+#include "model/UnloadableMapping.h"
 #include "model/ZentrolaProX.h"
 #include "OmroBinaryData.h"
 
@@ -95,6 +97,11 @@ ContentComponent::ContentComponent()
     for (auto* child : getChildren())
         if (auto* button = dynamic_cast<CommandButton*> (child))
             button->addListener (this);
+
+    addAndMakeVisible (connectionLabel);
+    connectionLabel.setFont (juce::Font (12.0f));
+    connectionLabel.setColour (juce::Label::textColourId, juce::Colours::black);
+    connectionLabel.setJustificationType (juce::Justification::centredRight);
 
     // Clicks on the surface's buttons reach the panel only through this registration.
     const auto numSectionChildren = juce::jmax (mixerSection.getNumChildComponents(), controlSection.getNumChildComponents());
@@ -271,6 +278,8 @@ void ContentComponent::layoutCommandButtons()
         button->setBounds (x, y, 94, 23);
         x += 106;
     }
+
+    connectionLabel.setBounds (firmwareUpgradeButton.getRight() + 6, y, connectButton.getX() - firmwareUpgradeButton.getRight() - 12, 23);
 }
 
 //==============================================================================
@@ -556,18 +565,50 @@ void ContentComponent::connectToDevice()
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
 
-    if (prompts->runModal (options) > 0)
-        model().setDeviceName (chooser->getSelectedDeviceName());
+    if (prompts->runModal (options) <= 0)
+        return;
+
+    const auto name = chooser->getSelectedDeviceName();
+    model().setDeviceName (name);
+
+    // A port that names its model decides which one is shown and sent, as a click on the picture would.
+    const auto portModel = vexlar::surfaceModelOfPort (name);
+
+    if (! vexlar::isIdentified (portModel))
+    {
+        connectionLabel.setText ({}, juce::dontSendNotification);
+        connectionLabel.setTooltip ({});
+        return;
+    }
+
+    if ((portModel == xsProductCode) != isXS)
+    {
+        setXSModel (portModel == xsProductCode);
+        repaint();
+    }
+
+    connectionLabel.setText ("Connected: " + vexlar::productName (portModel), juce::dontSendNotification);
+    connectionLabel.setTooltip ("\"" + name + "\" is a " + vexlar::productName (portModel) + ": the editor shows that model");
 }
 
 void ContentComponent::sendData()
 {
-    const auto result = model().sendMapping();
+    // Never one model's map to a port that names the other.
+    auto result = vexlar::checkPortFitsSurfaceModel (model().getDeviceName(), model().getProductCode());
+
+    if (result.wasOk())
+        result = model().sendMapping();
 
     if (result.wasOk())
         model().markMapUnchanged (model().getMode());
 
-    prompts->showWarning ("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String ("Done!"));
+    auto message = result.failed() ? result.getErrorMessage() : juce::String ("Done!");
+
+    // Nothing chosen yet: say where the choice is made.
+    if (result.failed() && model().getDeviceName().isEmpty())
+        message << "\nClick Connect to choose the surface.";
+
+    prompts->showWarning ("Send Mapping", message);
 }
 
 void ContentComponent::loadFile()
@@ -585,8 +626,10 @@ void ContentComponent::loadMappingFile (const juce::File& file)
 {
     const auto result = model().loadMapping (file);
 
+    // The model's words first, then the file and why it cannot be loaded, as omro-cli gives them.
     if (result.failed())
-        prompts->showWarning ("Load Mapping", result.getErrorMessage());
+        prompts->showWarning ("Load Mapping", result.getErrorMessage() + "\n" + file.getFullPathName() + ": "
+                                                  + explainUnloadableMapping (file));
 
     controlModeBox.setSelectedItemIndex (model().getMode(), juce::dontSendNotification);
     refresh();

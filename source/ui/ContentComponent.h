@@ -78,6 +78,7 @@ public:
     MapComboBox& getMsgTypeBox() { return msgTypeBox; }
     MapComboBox& getChannelBox() { return channelBox; }
     juce::Label& getMessageLabel() { return messageLabel; }
+    juce::Label& getConnectionLabel() { return connectionLabel; }
 
 private:
     void startFirmwareUpgrade();
@@ -104,6 +105,8 @@ private:
     CommandButton sendDataButton;
     CommandButton firmwareUpgradeButton;
     CommandButton connectButton;
+    // Which model the chosen port identifies as, beside Connect.
+    juce::Label connectionLabel;
     MixerSection mixerSection;
     ControlSection controlSection;
     bool isXS = false;

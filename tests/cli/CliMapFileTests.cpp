@@ -186,13 +186,15 @@ TEST_F (CliMapFiles, SetChangesOneControlAndWritesTheFileAsSaveDoes)
     for (const auto* line : { steps[1].line, steps[2].line, steps[3].line })
         EXPECT_TRUE (shown.contains (line)) << line;
 
-    // Program is the editor's to give, but a file keeps it as an empty type.
+    // Program is kept by the file: show and the editor's model read it back as Program.
     const auto program = runCli ({ "set", file.getFullPathName(), "20", "--type", "Program" });
     EXPECT_EQ (program.exitCode, 0) << program.err;
     EXPECT_EQ (program.out, "20\tbutton\tMUTE 4\tprogram\t1\t19\tPC19\n");
-    EXPECT_TRUE (program.err.contains ("loads back as note")) << program.err;
+    EXPECT_EQ (program.err, "");
+    EXPECT_TRUE (runCli ({ "show", file.getFullPathName() }).outLines().contains ("20\tbutton\tMUTE 4\tprogram\t1\t19\tPC19"));
     ASSERT_TRUE (model->loadMapping (file).wasOk());
-    EXPECT_EQ (MappingTree (model->getCurrentMap()).findControl (20)[ids::type].toString(), "");
+    EXPECT_EQ (MappingTree (model->getCurrentMap()).findControl (20)[ids::type].toString(), "program");
+    EXPECT_EQ (tableType (userDefinedMode, 20), MessageType::program);
 }
 
 TEST_F (CliMapFiles, SetRefusesWhatTheEditorCannotDoAndLeavesTheFileAlone)

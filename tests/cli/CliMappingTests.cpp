@@ -87,13 +87,13 @@ TEST_F (Cli, DumpAndSendOfAFileUseItsModeAndValues)
     const auto lines = dump.outLines();
     ASSERT_EQ (lines.size(), 262);
     EXPECT_EQ (lines[32], "F0 1D 03 00 5E 00 04 7F F7");
-    EXPECT_EQ (lines[32 + 10], "9F 04 00") << "a Program type is saved as empty text and loads as Note";
+    EXPECT_EQ (lines[32 + 10], "9F 04 03") << "a Program type is saved and loads back as Program";
     EXPECT_EQ (lines[126 + 10], "9F 07 0E");
 
     const auto send = runCli ({ "send", "--virtual", file.getFullPathName() });
     ASSERT_EQ (send.exitCode, 0) << send.err << send.out;
     EXPECT_TRUE (send.outLines().contains ("mode: 4 (User Defined (MCP))"));
-    EXPECT_TRUE (send.out.contains ("control  10 button       channel 5, type 0, value 126"));
+    EXPECT_TRUE (send.out.contains ("control  10 button       channel 5, type 3, value 126"));
 }
 
 TEST_F (Cli, SendToTheSimulatedSurfacePrintsWhatItDecodedAndLogsWhatWasSent)
@@ -108,6 +108,9 @@ TEST_F (Cli, SendToTheSimulatedSurfacePrintsWhatItDecodedAndLogsWhatWasSent)
         { { "send", "--virtual", "--product", "130", "--mode", "pro-tools" },
           { "Simulated surface \"Zentrola Pro XS\" received 262 messages", "product code: 130", "mode: 3 (HUI)",
             "control   1 button       channel 1, type 0, value 19", "problems: none" } },
+        // A port that names no model stands for the product asked for.
+        { { "send", "--virtual", "--port", "Vexlar MIDI 1", "--product", "XS" },
+          { "Simulated surface \"Vexlar MIDI 1\" received 262 messages", "product code: 130", "problems: none" } },
     };
 
     for (const auto& c : cases)
@@ -131,6 +134,54 @@ TEST_F (Cli, SendToTheSimulatedSurfacePrintsWhatItDecodedAndLogsWhatWasSent)
     for (const auto& line : dump.outLines())
         expected.add ("OUT " + line);
     EXPECT_EQ (juce::StringArray::fromLines (log.loadFileAsString().trimEnd()), expected);
+}
+
+TEST_F (Cli, APortThatNamesItsModelDecidesTheProduct)
+{
+    model->setMode (userDefinedMode);
+    const auto file = folder.getChildFile ("user.omro");
+    ASSERT_TRUE (model->saveMapping (file).wasOk());
+    const auto path = file.getFullPathName();
+
+    const auto dump = runCli ({ "dump", "--product", "XS", path });
+    ASSERT_EQ (dump.exitCode, 0) << dump.err;
+
+    // Without --product, and with one that agrees, the XS's port gets the XS's transfer.
+    for (const auto& product : juce::StringArray { "", "130" })
+    {
+        SCOPED_TRACE (product);
+        const auto log = folder.getChildFile ("midi" + product + ".log");
+        juce::StringArray args { "send", "--virtual", "--port", "Zentrola Pro XS", "--log", log.getFullPathName(), path };
+        if (product.isNotEmpty())
+            args.addArray ({ "--product", product });
+
+        const auto sent = runCli (args);
+        ASSERT_EQ (sent.exitCode, 0) << sent.err << sent.out;
+        EXPECT_TRUE (sent.outLines().contains ("problems: none")) << sent.out;
+
+        juce::StringArray expected;
+        for (const auto& line : dump.outLines())
+            expected.add ("OUT " + line);
+        EXPECT_EQ (juce::StringArray::fromLines (log.loadFileAsString().trimEnd()), expected);
+    }
+
+    // A --product that contradicts the port is refused before anything is sent, naming both.
+    struct Case { const char* port; const char* product; const char* error; };
+    const Case refused[] {
+        { "Zentrola Pro XS", "X", "\"Zentrola Pro XS\" is a ZentrolaPro XS, but the map is for the ZentrolaPro X" },
+        { "ZENTROLA PRO X 2", "130", "\"ZENTROLA PRO X 2\" is a ZentrolaPro X, but the map is for the ZentrolaPro XS" },
+    };
+
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE (c.port);
+        const auto log = folder.getChildFile ("refused.log");
+        const auto run = runCli ({ "send", "--virtual", "--port", c.port, "--product", c.product, "--log", log.getFullPathName(), path });
+        EXPECT_EQ (run.exitCode, 1);
+        EXPECT_TRUE (run.err.contains (c.error)) << run.err;
+        EXPECT_TRUE (run.out.isEmpty()) << run.out;
+        EXPECT_FALSE (log.exists());
+    }
 }
 
 TEST_F (Cli, FailuresAndUsageErrorsGoToStandardErrorWithTheirExitStatus)

@@ -98,6 +98,15 @@ TEST (SimulatedSurface, DecodesAGoodStreamWithoutProblems)
 
     const auto t = feed (surface, stream);
     EXPECT_TRUE (t.isGood()) << t.problems.joinIntoString ("\n");
+
+    // The X's transfer is a problem for the XS.
+    Stream forX;
+    for (const auto& item : buildTransfer (map, userDefinedMode, 94))
+        forX.push_back (item.message);
+
+    const auto wrong = feed (surface, forX);
+    EXPECT_FALSE (wrong.isGood());
+    EXPECT_TRUE (wrong.problems.joinIntoString ("\n").contains ("mode message names product 94, this surface is 130")) << wrong.problems.joinIntoString ("\n");
     EXPECT_EQ (t.productCode, 130);
     EXPECT_EQ (t.mode, userDefinedMode);
     EXPECT_EQ (t.control (7).value, 126);

@@ -83,7 +83,7 @@ TEST (ControlCatalogue, TypeTexts)
 {
     const std::pair<int, const char*> written[] =
     {
-        { 9, "note" }, { 11, "cc" }, { 14, "pitch" }, { 12, "" }, { 0, "cc" }, { 10, "cc" }, { 8, "cc" }
+        { 9, "note" }, { 11, "cc" }, { 14, "pitch" }, { 12, "program" }, { 0, "cc" }, { 10, "cc" }, { 8, "cc" }
     };
 
     for (auto& [nibble, text] : written)
@@ -91,17 +91,19 @@ TEST (ControlCatalogue, TypeTexts)
 
     const std::pair<const char*, int> read[] =
     {
-        { "note", 0 }, { "cc", 1 }, { "pitch", 2 }, { "", 0 }, { "Note", 0 }, { "CC", 0 }, { "program", 0 }, { "pitch ", 0 }
+        { "note", 0 }, { "cc", 1 }, { "pitch", 2 }, { "program", 3 }, { "", 0 }, { "Note", 0 }, { "CC", 0 },
+        { "Program", 0 }, { "pitch ", 0 }
     };
 
     for (auto& [text, index] : read)
         EXPECT_EQ (parseTypeText (text), index) << text;
 
-    // Program is written as the empty text and so comes back as Note.
-    EXPECT_EQ (typeNibbleForTextIndex (parseTypeText (typeText (MessageType::program))), MessageType::note);
-    EXPECT_EQ (typeNibbleForTextIndex (0), 9);
-    EXPECT_EQ (typeNibbleForTextIndex (1), 11);
-    EXPECT_EQ (typeNibbleForTextIndex (2), 14);
+    // Every type a control can send comes back as itself; the empty text of older files as Note.
+    for (const auto nibble : { 9, 11, 12, 14 })
+        EXPECT_EQ (typeNibbleForTextIndex (parseTypeText (typeText (nibble))), nibble) << nibble;
+
+    EXPECT_EQ (typeNibbleForTextIndex (parseTypeText ({})), MessageType::note);
+    EXPECT_EQ (typeNibbleForTextIndex (4), MessageType::note);
 }
 
 TEST (ControlCatalogue, MessageTypesAKindMaySend)

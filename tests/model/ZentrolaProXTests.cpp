@@ -171,8 +171,11 @@ TEST_F (Model, LoadingInUserDefinedRewritesItsWorkingTable)
 {
     model->setMode (userDefinedMode);
     MappingTree map (model->getCurrentMap());
-    map.findControl (1).setProperty (ids::type, "", nullptr);       // Program is written as the empty text
+    map.findControl (1).setProperty (ids::type, "", nullptr);       // as older files held Program
     map.findControl (1).setProperty (ids::value, 5, nullptr);
+    map.findControl (3).setProperty (ids::type, "program", nullptr);
+    map.findControl (3).setProperty (ids::chan, 2, nullptr);
+    map.findControl (3).setProperty (ids::value, 7, nullptr);
     map.findControl (2).setProperty (ids::type, "cc", nullptr);
     map.findControl (2).setProperty (ids::chan, 16, nullptr);
     map.findControl (2).setProperty (ids::value, 127, nullptr);
@@ -191,8 +194,9 @@ TEST_F (Model, LoadingInUserDefinedRewritesItsWorkingTable)
     struct Record { int id, type, status, data; };
     const Record expected[] =
     {
-        { 1, 9, 0x90, 5 },      // Program comes back as Note
+        { 1, 9, 0x90, 5 },      // the empty text comes back as Note, as it always has
         { 2, 11, 0xBF, 127 },
+        { 3, 12, 0xC1, 7 },     // Program comes back as Program
         { 41, 9, 0x90, 52 },
         { 50, 9, 0x90, 57 },
         { 104, 11, 0xB0, 19 },
@@ -342,7 +346,7 @@ TEST_F (Model, FilesCannotPullInOtherFiles)
 TEST_F (Model, UnknownTypeTextsReadBackAsNote)
 {
     MappingTree userMap (userDefinedMode);
-    userMap.findControl (20).setProperty (ids::type, "program", nullptr);
+    userMap.findControl (20).setProperty (ids::type, "Program", nullptr);
     userMap.findControl (21).removeProperty (ids::type, nullptr);
     auto file = files.file ("types.omro");
     ASSERT_TRUE (userMap.createXml()->writeTo (file));
@@ -586,9 +590,11 @@ TEST_F (Model, UserDefinedFilesMustSendTypesTheirControlsCanSend)
     {
         { 1, "pitch", false },  // a button cannot send pitch bend
         { 95, "note", false },  // nor a knob a note,
-        { 95, "", false },      // a program change
-        { 104, "foo", false },  // or what an unknown text reads as (Note)
+        { 95, "program", false }, // a program change
+        { 95, "", false },      // or what the empty text
+        { 104, "foo", false },  // or an unknown text reads as (Note)
         { 1, "cc", true },
+        { 1, "program", true },
         { 1, "", true },
         { 95, "pitch", true },
         { 104, "cc", true },
@@ -688,7 +694,7 @@ TEST_F (Model, UndoAndRedoStepThroughEditsResetsAndLoadsOfTheCurrentMode)
     }
 
     EXPECT_FALSE (model->undo());
-    // Program, which the map writes as an empty text, comes back exactly.
+    // Program comes back exactly.
     ASSERT_TRUE (model->redo());
     EXPECT_EQ (tableType (userDefinedMode, 1), MessageType::program);
 
@@ -827,7 +833,7 @@ TEST_F (Model, LoadedMapsKeepOnlyTheDocumentsOwnElementsAndAttributes)
     controls->insertChildElement (juce::XmlElement::createTextElement ("some text"), 0);
     controls->createNewChildElement ("comment")->setAttribute ("id", 3);
     controls->getChildByAttribute ("id", "7")->setAttribute ("colour", "red");
-    controls->getChildByAttribute ("id", "9")->setAttribute ("type", "program");
+    controls->getChildByAttribute ("id", "9")->setAttribute ("type", "PROGRAM");
     controls->getChildByAttribute ("id", "10")->removeAttribute ("type");
 
     auto file = files.file ("extras.omro");

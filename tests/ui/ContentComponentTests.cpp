@@ -2,8 +2,10 @@
 #include "WizardTestSupport.h"
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
+#include "device/MidiHex.h"
 #include "device/SimulatedSurface.h"
 #include "device/VirtualMidiPorts.h"
+#include "firmware/SimulatedDevices.h"
 
 namespace omro::test
 {
@@ -475,15 +477,30 @@ TEST_F (ContentComponentTest, SaveAndLoadGoThroughTheModelAndRefreshTheEditor)
     EXPECT_EQ (content.getMessageBox().getSelectedItemIndex(), 7);
     EXPECT_TRUE (content.getMessageBox().isEnabled());
 
-    // A file the model rejects: its message under "Load Mapping", the editor refreshed all the same.
+    // A file the model rejects: its message under "Load Mapping", then the file and the reason; the editor
+    // refreshed all the same.
     const auto bad = temporaryFolder().getChildFile ("bad.omro");
-    bad.replaceWithText ("not a mapping");
-    prompts.fileToChoose = bad;
-    click (command ("Load File"));
-    ASSERT_EQ (prompts.warnings.size(), 1u);
-    EXPECT_EQ (prompts.warnings[0].title, "Load Mapping");
-    EXPECT_TRUE (prompts.warnings[0].message.isNotEmpty());
-    EXPECT_EQ (content.getControlModeBox().getSelectedItemIndex(), (int) model().getMode());
+    bad.replaceWithText ("<map mode=\"mackie\"/>");
+    const auto missing = temporaryFolder().getChildFile ("missing.omro");
+    const std::pair<juce::File, juce::String> rejected[] =
+    {
+        { bad, ": is not a complete mapping" },
+        { missing, ": no such file" },
+    };
+
+    for (const auto& [file, reason] : rejected)
+    {
+        prompts.warnings.clear();
+        prompts.fileToChoose = file;
+        click (command ("Load File"));
+        ASSERT_EQ (prompts.warnings.size(), 1u);
+        EXPECT_EQ (prompts.warnings[0].title, "Load Mapping");
+        const auto lines = juce::StringArray::fromLines (prompts.warnings[0].message);
+        ASSERT_EQ (lines.size(), 2) << prompts.warnings[0].message;
+        EXPECT_EQ (lines[0], "Could not load mapping data");
+        EXPECT_TRUE (lines[1].startsWith (file.getFullPathName() + reason)) << lines[1];
+        EXPECT_EQ (content.getControlModeBox().getSelectedItemIndex(), (int) model().getMode());
+    }
 
     // A dismissed chooser changes nothing.
     const auto before = model().getCurrentMap().createCopy();
@@ -508,8 +525,7 @@ TEST_F (ContentComponentTest, ConnectRemembersTheChosenPortAndSendDataDeliversTh
     click (command ("Send Data"));
     ASSERT_EQ (prompts.warnings.size(), 1u);
     EXPECT_EQ (prompts.warnings[0].title, "Send Mapping");
-    EXPECT_NE (prompts.warnings[0].message, "Done!");
-    EXPECT_TRUE (prompts.warnings[0].message.isNotEmpty());
+    EXPECT_EQ (prompts.warnings[0].message, "No device selected\nClick Connect to choose the surface.");
 
     // A cancelled chooser leaves the device as it was.
     prompts.dialogResult = 0;
@@ -555,6 +571,66 @@ TEST_F (ContentComponentTest, ConnectRemembersTheChosenPortAndSendDataDeliversTh
     EXPECT_EQ (transfer.control (1).typeCode, 2);     // CC
     EXPECT_EQ (transfer.control (1).value, 7);
     EXPECT_EQ (transfer.control (2).value, 1);
+}
+
+TEST_F (ContentComponentTest, APortThatNamesItsModelDecidesWhatIsShownAndSent)
+{
+    // The devices of --simulate.
+    vexlar::SimulatedDevices devices;
+    auto& ports = devices.getPorts();
+    auto& x = devices.getX().getSurface();
+    auto& xs = devices.getXS().getSurface();
+    ScopedMidiPorts scopedPorts (ports);
+
+    auto& content = panel.content;
+    auto& prompts = *panel.prompts;
+    prompts.dialogResult = 1;
+
+    auto connectTo = [&] (const juce::String& name)
+    {
+        prompts.onDialog = [name] (juce::Component& chooser)
+        {
+            auto& box = dynamic_cast<DeviceSelectComponent&> (chooser).getDeviceBox();
+            box.setSelectedItemIndex (getSurfaceOutputNames().indexOf (name), juce::sendNotificationSync);
+        };
+        click (command ("Connect"));
+    };
+
+    // The XS's port: the XS is shown, as a click on its picture shows it, and the line says why.
+    connectTo ("Zentrola Pro XS");
+    EXPECT_EQ (model().getDeviceName(), "Zentrola Pro XS");
+    EXPECT_TRUE (content.isXSModel());
+    EXPECT_FALSE (content.getControlSection().isVisible());
+    EXPECT_EQ (content.getWidth(), 760);
+    EXPECT_EQ (model().getProductCode(), 130);
+    EXPECT_EQ (content.getConnectionLabel().getText(), "Connected: ZentrolaPro XS");
+
+    click (command ("Send Data"));
+    ports.waitUntilDelivered();
+    ASSERT_EQ (prompts.warnings.size(), 1u);
+    EXPECT_EQ (prompts.warnings[0].message, "Done!");
+    const auto sent = xs.getLastTransfer();
+    EXPECT_TRUE (sent.isGood()) << sent.problems.joinIntoString ("; ");
+    EXPECT_EQ (toHexBytes (sent.messages[32]), "F0 1D 03 01 02 00 01 7F F7");
+    EXPECT_EQ (x.getNumMessagesReceived(), 0);
+
+    // The X shown again by hand: its map does not go to the XS.
+    content.mouseDown (mouseEventAt (content, { 300.0f, 40.0f }));
+    ASSERT_FALSE (content.isXSModel());
+    click (command ("Send Data"));
+    ASSERT_EQ (prompts.warnings.size(), 2u);
+    EXPECT_EQ (prompts.warnings[1].title, "Send Mapping");
+    EXPECT_EQ (prompts.warnings[1].message,
+               "\"Zentrola Pro XS\" is a ZentrolaPro XS, but the map is for the ZentrolaPro X: nothing was sent");
+    EXPECT_EQ (xs.getNumTransfers(), 1);
+
+    // The X's port brings the X back from the XS.
+    content.mouseDown (mouseEventAt (content, { 300.0f, 40.0f }));
+    ASSERT_TRUE (content.isXSModel());
+    connectTo ("Zentrola Pro X");
+    EXPECT_FALSE (content.isXSModel());
+    EXPECT_EQ (content.getWidth(), 1010);
+    EXPECT_EQ (content.getConnectionLabel().getText(), "Connected: ZentrolaPro X");
 }
 
 namespace

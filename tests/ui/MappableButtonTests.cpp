@@ -89,7 +89,7 @@ TEST_F (MappableButtonTest, EditsWriteTheWorkingTableAndTheNode)
     EXPECT_EQ (record.status, 0xC4);
     EXPECT_EQ (record.data, 33);
     EXPECT_EQ ((int) node[ids::chan], 5);
-    EXPECT_EQ (node[ids::type].toString(), "");     // Program has no type text
+    EXPECT_EQ (node[ids::type].toString(), "program");
     EXPECT_EQ ((int) node[ids::value], 33);
     EXPECT_EQ (button->getButtonText(), "PC33");
 
