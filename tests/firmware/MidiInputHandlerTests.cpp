@@ -200,6 +200,8 @@ TEST (MidiInputHandler, readsImagesOnlyFromRegularFilesAndNoMoreThanItCanTake)
 TEST (MidiInputHandler, anEraseAnswerBeforeTheEraseFrameDoesNotAcknowledgeIt)
 {
     // A device that answers the connect frame with the connect and the erase note, then falls silent.
+    // Its answers go out only when the handler polls, so that they never arrive before the first wait
+    // has begun, however the threads are scheduled: the connect always takes one poll.
     omro::VirtualMidiPorts host;
     omro::ScopedMidiPorts scoped (host);
 
@@ -210,12 +212,16 @@ TEST (MidiInputHandler, anEraseAnswerBeforeTheEraseFrameDoesNotAcknowledgeIt)
         void messageReceived (const juce::String&, const juce::MidiMessage&) override
         {
             if (++count == shortFrameSize)
-            {
-                sendToComputer (upgradePortName, juce::MidiMessage (0x9F, 0x7F, 0x01));
-                sendToComputer (upgradePortName, juce::MidiMessage (0x9F, 0x00, 0x01));
-            }
+                answers = { juce::MidiMessage (0x9F, 0x7F, 0x01), juce::MidiMessage (0x9F, 0x00, 0x01) };
+        }
+        void releaseAnswers()
+        {
+            for (const auto& answer : answers)
+                sendToComputer (upgradePortName, answer);
+            answers.clear();
         }
         int count = 0;
+        std::vector<juce::MidiMessage> answers;
     } device;
 
     host.attach (device);
@@ -227,7 +233,7 @@ TEST (MidiInputHandler, anEraseAnswerBeforeTheEraseFrameDoesNotAcknowledgeIt)
     // The polls are driven here: each one hands over what the device sent so far, without real waits.
     RecordingOwner owner (94);
     auto options = quickOptions (10);
-    options.poll = [&host] (int) { host.waitUntilDelivered(); };
+    options.poll = [&host, &device] (int) { device.releaseAnswers(); host.waitUntilDelivered(); };
     MidiInputHandler handler (owner, options);
     handler.openPorts (upgradePortName);
     handler.loadFirmware (file);
