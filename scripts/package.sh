@@ -24,9 +24,10 @@ fi
 files="$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|' | grep -v '/$')"
 as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$deb"
 omro-cli --help >/dev/null
-if omro-cli --help | grep -q -- '--version'; then omro-cli --version; fi
-MANWIDTH=80 man omro-cli | head -n 5
-MANWIDTH=80 man omro | head -n 5
+if grep -q -- '--version' <<< "$(omro-cli --help)"; then omro-cli --version; fi
+# sed reads to the end, so that man never writes into a closed pipe (pipefail).
+MANWIDTH=80 man omro-cli | sed -n 1,5p
+MANWIDTH=80 man omro | sed -n 1,5p
 # The desktop's databases now know the file type and which program opens it.
 grep -q '^application/x-omro+xml=.*com\.example\.omro\.desktop' /usr/share/applications/mimeinfo.cache
 grep -q '^50:application/x-omro+xml:\*\.omro$' /usr/share/mime/globs2

@@ -11,7 +11,7 @@ fi
 build_programs
 
 APP="$BUILD/omro_app_artefacts/Release/omro"
-[ -x "$APP" ] || APP="$(find "$BUILD/omro_app_artefacts" -type f -name omro -perm -u+x | head -n 1)"
+[ -x "$APP" ] || APP="$(find "$BUILD/omro_app_artefacts" -type f -name omro -perm -u+x -print -quit)"
 
 if [ -n "${DISPLAY:-}" ]; then
     exec "$APP" "$@"

@@ -163,12 +163,11 @@ void MidiInputHandler::poll()
 
 bool MidiInputHandler::waitFor (const std::atomic<bool>& flag, int maxPolls, const std::atomic<bool>* stopWhenSet)
 {
-    for (int n = 0; ! flag.load() && n < maxPolls; ++n)
+    // The stop is asked for first: an answer that came while the frame went out must not carry the
+    // upload past a stop.
+    for (int n = 0; ! (stopped || (stopped = owner.shouldStopUpload())) && ! flag.load() && n < maxPolls; ++n)
     {
         if (stopWhenSet != nullptr && stopWhenSet->load())
-            break;
-
-        if (stopped || (stopped = owner.shouldStopUpload()))
             break;
 
         poll();

@@ -21,8 +21,9 @@ public:
     virtual void setUploadProgress (int value, int total) = 0;
     virtual void setStatusText (const juce::String& text) = 0;
 
-    // Asked before every poll: true ends the upload with stoppedUploadText. Only an owner that was told
-    // to stop twice says so (the command line's second interrupt); the wizard never does.
+    // Asked as every wait begins and before each of its polls: true ends the upload with stoppedUploadText,
+    // even when the answer is in already. Only an owner that was told to stop twice says so (the command
+    // line's second interrupt); the wizard never does.
     virtual bool shouldStopUpload()                         { return false; }
 };
 

@@ -200,6 +200,8 @@ TEST (MidiInputHandler, readsImagesOnlyFromRegularFilesAndNoMoreThanItCanTake)
 TEST (MidiInputHandler, anEraseAnswerBeforeTheEraseFrameDoesNotAcknowledgeIt)
 {
     // A device that answers the connect frame with the connect and the erase note, then falls silent.
+    // Its answers go out only when the handler polls, so that they never arrive before the first wait
+    // has begun, however the threads are scheduled: the connect always takes one poll.
     omro::VirtualMidiPorts host;
     omro::ScopedMidiPorts scoped (host);
 
@@ -210,12 +212,16 @@ TEST (MidiInputHandler, anEraseAnswerBeforeTheEraseFrameDoesNotAcknowledgeIt)
         void messageReceived (const juce::String&, const juce::MidiMessage&) override
         {
             if (++count == shortFrameSize)
-            {
-                sendToComputer (upgradePortName, juce::MidiMessage (0x9F, 0x7F, 0x01));
-                sendToComputer (upgradePortName, juce::MidiMessage (0x9F, 0x00, 0x01));
-            }
+                answers = { juce::MidiMessage (0x9F, 0x7F, 0x01), juce::MidiMessage (0x9F, 0x00, 0x01) };
+        }
+        void releaseAnswers()
+        {
+            for (const auto& answer : answers)
+                sendToComputer (upgradePortName, answer);
+            answers.clear();
         }
         int count = 0;
+        std::vector<juce::MidiMessage> answers;
     } device;
 
     host.attach (device);
@@ -227,7 +233,7 @@ TEST (MidiInputHandler, anEraseAnswerBeforeTheEraseFrameDoesNotAcknowledgeIt)
     // The polls are driven here: each one hands over what the device sent so far, without real waits.
     RecordingOwner owner (94);
     auto options = quickOptions (10);
-    options.poll = [&host] (int) { host.waitUntilDelivered(); };
+    options.poll = [&host, &device] (int) { device.releaseAnswers(); host.waitUntilDelivered(); };
     MidiInputHandler handler (owner, options);
     handler.openPorts (upgradePortName);
     handler.loadFirmware (file);
@@ -235,6 +241,60 @@ TEST (MidiInputHandler, anEraseAnswerBeforeTheEraseFrameDoesNotAcknowledgeIt)
     EXPECT_EQ (handler.uploadFirmware().getErrorMessage(), "Could not erase existing firmware");
     EXPECT_EQ (handler.getStatistics().polls, 1 + 10);
     EXPECT_EQ (handler.getStatistics().messagesSent, 2 * shortFrameSize);
+}
+
+TEST (MidiInputHandler, aStopIsHonouredWhenTheAnswerCameBeforeTheWait)
+{
+    // A device that answers each frame while its last byte is still being sent, so that every answer is
+    // in before the handler begins to wait for it; the stop is asked for as the connect frame goes out.
+    omro::VirtualMidiPorts host;
+    omro::ScopedMidiPorts scoped (host);
+
+    struct InstantDevice final : public omro::VirtualDevice
+    {
+        juce::StringArray getOutputPortNames() const override { return { upgradePortName }; }
+        juce::StringArray getInputPortNames() const override  { return { upgradePortName }; }
+        void messageReceived (const juce::String&, const juce::MidiMessage&) override
+        {
+            if (++count == shortFrameSize)
+            {
+                stopAsked = true;
+                handler->handleIncomingMidiMessage (nullptr, juce::MidiMessage (0x9F, 0x7F, 0x01));
+            }
+            else if (count == 2 * shortFrameSize)
+            {
+                handler->handleIncomingMidiMessage (nullptr, juce::MidiMessage (0x9F, 0x00, 0x01));
+            }
+        }
+        MidiInputHandler* handler = nullptr;
+        int count = 0;
+        bool stopAsked = false;
+    } device;
+
+    struct StoppingOwner final : public UploadOwner
+    {
+        explicit StoppingOwner (const InstantDevice& d) : device (d) {}
+        ProductCode getProductCode() const override { return 94; }
+        void setUploadProgress (int, int) override {}
+        void setStatusText (const juce::String&) override {}
+        bool shouldStopUpload() override { return device.stopAsked; }
+        const InstantDevice& device;
+    } owner (device);
+
+    host.attach (device);
+    omro::test::ScratchFolder folder;
+    const auto file = folder.getChildFile ("image.bin");
+    const auto image = patternImage (512);
+    file.replaceWithData (image.getData(), image.getSize());
+
+    MidiInputHandler handler (owner, quickOptions (10));
+    device.handler = &handler;
+    handler.openPorts (upgradePortName);
+    handler.loadFirmware (file);
+
+    EXPECT_EQ (handler.uploadFirmware().getErrorMessage(), stoppedUploadText);
+    EXPECT_EQ (handler.getStatistics().messagesSent, shortFrameSize) << "a frame went out after the stop";
+    EXPECT_EQ (handler.getStatistics().polls, 0);
 }
 
 TEST (MidiInputHandler, eachSilentPhaseFailsWithItsText)

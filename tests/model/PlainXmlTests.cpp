@@ -29,6 +29,7 @@ TEST (PlainXml, takesPlainDocumentsAndRefusesDeclarationsEntitiesAndDepth)
         { "one level too deep", "<a><b><c></c></b></a>", 2, false },
         { "document type", "<?xml version=\"1.0\"?><!DOCTYPE a [ <!ENTITY e \"&e;\"> ]><a>&e;</a>", 8, false },
         { "document type in the content", "<a><!DOCTYPE a></a>", 8, false },
+        { "document type without an internal subset", "<?xml version=\"1.0\"?><!DOCTYPE a SYSTEM \"x\"><a/>", 8, false },
         { "undeclared entity", "<a>&e;</a>", 8, false },
         { "entity name made of tags", "<a>&<b><b>;</a>", 8, false },
         { "entity in an attribute", "<a b=\"&e;\"/>", 8, false },

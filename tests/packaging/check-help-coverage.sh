@@ -11,6 +11,8 @@ page="$PACKAGING/man/omro-cli.1"
 completion="$PACKAGING/completion/omro-cli"
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
+# Texts are searched through here-strings, never piped into grep -q: under pipefail a writer that grep
+# leaves behind at its first match fails the pipeline, or not, as the scheduler has it.
 
 help="$("$CLI" --help)" || { echo "FAILED: omro-cli --help" >&2; exit 1; }
 
@@ -34,9 +36,9 @@ commands="$(echo "$help" | sed -n 's/^  omro-cli \([a-z][a-z-]*\).*/\1/p' | sort
 completed_commands="$(complete_words omro-cli '')"
 
 for command in $commands; do
-    echo "$entries" | grep -qE "^\.B $command( |$)" || fail "the page has no entry for the command $command"
-    echo "$text" | grep -q "^\.B omro-cli $command\b" || fail "the page's synopsis lacks the command $command"
-    echo "$completed_commands" | grep -qx "$command" || fail "bash does not complete the command $command"
+    grep -qE "^\.B $command( |$)" <<< "$entries" || fail "the page has no entry for the command $command"
+    grep -q "^\.B omro-cli $command\b" <<< "$text" || fail "the page's synopsis lacks the command $command"
+    grep -qx "$command" <<< "$completed_commands" || fail "bash does not complete the command $command"
 
     # The options of the command: from its own help, or else from its usage line in the whole help.
     options="$("$CLI" "$command" --help 2>/dev/null | grep -o -- '--[a-z][a-z-]*' | sort -u)"
@@ -44,20 +46,20 @@ for command in $commands; do
     completed_options="$(complete_words omro-cli "$command" '--')"
 
     for option in $options; do
-        echo "$completed_options" | grep -qx -- "$option" || fail "bash does not complete $option after $command"
+        grep -qx -- "$option" <<< "$completed_options" || fail "bash does not complete $option after $command"
     done
 done
 
 # Every option anywhere in the help, described in an entry of its own.
 for option in $(echo "$help" | grep -o -- '--[a-z][a-z-]*' | sort -u); do
-    echo "$entries" | grep -qE "^\.(B|BI|BR) $option\b" || fail "the page has no entry for the option $option"
+    grep -qE "^\.(B|BI|BR) $option\b" <<< "$entries" || fail "the page has no entry for the option $option"
 done
 
 # Every exit status the help names.
 statuses="$(echo "$help" | sed -n 's/^Exit status: *//p' | grep -o '\b[0-9]\+\b' | sort -u)"
 [ -n "$statuses" ] || fail "no exit status found in omro-cli --help"
 for status in $statuses; do
-    section "EXIT" | grep -qx "\.B $status" || fail "the page does not explain exit status $status"
+    grep -qx "\.B $status" <<< "$(section "EXIT")" || fail "the page does not explain exit status $status"
 done
 
 if [ $failures -gt 0 ]; then

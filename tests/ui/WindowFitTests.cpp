@@ -32,6 +32,8 @@ TEST (ScreenFit, AWindowTooLargeForTheScreenIsScaledDownUniformlyAndCentred)
                                            (int) std::floor (1010.0f * fit.scale), (int) std::floor (670.0f * fit.scale));
         EXPECT_TRUE (c.area.contains (frame.addedTo (window))) << frame.addedTo (window).toString();
         EXPECT_NEAR (window.getCentreX(), c.area.getCentreX(), 3);
+        // Vertically too: in the room the frame leaves, which is higher above the window than below it.
+        EXPECT_NEAR (window.getCentreY(), frame.subtractedFrom (c.area).getCentreY(), 3);
     }
 
     EXPECT_EQ (ScreenFit::compute ({ 1010, 670 }, frame, {}).scale, 1.0f);
