@@ -37,6 +37,29 @@ ReportComponent::ReportComponent (const juce::String& text, juce::Point<int> roo
     setSize (juce::jmax (width, buttonWidth + 2 * margin), juce::jmax (height, buttonHeight + 3 * margin + 3 * (int) font.getHeight()));
 }
 
+ReportComponent::~ReportComponent()
+{
+    if (window != nullptr)
+        window->removeKeyListener (this);
+}
+
+void ReportComponent::parentHierarchyChanged()
+{
+    // The window manager gives the focus to the dialog's window, not to a component inside it.
+    auto* top = getTopLevelComponent();
+
+    if (top == window.getComponent())
+        return;
+
+    if (window != nullptr)
+        window->removeKeyListener (this);
+
+    window = top != this ? top : nullptr;
+
+    if (window != nullptr)
+        window->addKeyListener (this);
+}
+
 void ReportComponent::resized()
 {
     auto area = getLocalBounds().reduced (margin);

@@ -2,6 +2,7 @@
 #include "ui/AboutComponent.h"
 #include "ui/InputBlocker.h"
 #include "ui/ReportComponent.h"
+#include "firmware/DesktopDialog.h"
 #include "ui/ScreenFit.h"
 
 namespace omro::test
@@ -86,6 +87,29 @@ TEST (ReportComponent, AReportTallerThanTheRoomScrollsAndOkCoversNoneOfIt)
             start += line.length() + 1;
         }
     }
+}
+
+TEST (ReportComponent, ItsKeysWorkWhenTheWindowItselfHasTheFocus)
+{
+    // A window manager gives the focus to the dialog's window, and keys arrive there.
+    ReportComponent report (buildSystemReport(), { 1016, 556 });
+    vexlar::DesktopDialog dialog ("System Infomation:", &report, false, nullptr);
+    dialog.showModal();
+    dialog.grabKeyboardFocus();
+    auto* peer = dialog.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    auto& box = report.getReport();
+    const auto end = box.getTotalNumChars();
+    auto lastCharacterShown = [&] { return box.getLocalBounds().contains (box.getTextBounds ({ end - 1, end }).getBounds()); };
+
+    EXPECT_FALSE (lastCharacterShown());
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::endKey)));
+    EXPECT_TRUE (lastCharacterShown());
+
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_FALSE (dialog.isCurrentlyModal());
+    EXPECT_EQ (dialog.getContentComponent(), &report);
 }
 
 TEST (InputBlocker, WhileItLastsTheEditorsWindowsTakeNoInput)
