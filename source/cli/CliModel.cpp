@@ -6,11 +6,12 @@ namespace omro::cli
 {
 
 CliModel::CliModel()
-    : settingsFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("omro-cli-settings", {}, false))
 {
-    settingsFolder.createDirectory();
-    ZentrolaProX::setSettingsFolderOverride (settingsFolder);
+    // Without a folder of its own the model would fall back to the editor's settings file.
+    const auto folder = settingsFolder.getFolder();
+    ZentrolaProX::setSettingsFolderOverride (folder != juce::File() ? folder
+                                                                   : juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                                                         .getChildFile ("omro-cli-settings"));
     model = ZentrolaProX::getInstance();
 }
 
@@ -18,7 +19,6 @@ CliModel::~CliModel()
 {
     ZentrolaProX::deleteInstance();
     ZentrolaProX::setSettingsFolderOverride ({});
-    settingsFolder.deleteRecursively();
 }
 
 juce::Result CliModel::loadFile (const juce::String& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firmware/PrivateTemporaryFolder.h"
 #include "model/ZentrolaProX.h"
 #include <optional>
 
@@ -26,7 +27,8 @@ public:
     ZentrolaProX* operator->() const { return model; }
 
 private:
-    juce::File settingsFolder;
+    // Made with mkdtemp: two runs at the same time never share it, nor remove it under each other.
+    vexlar::PrivateTemporaryFolder settingsFolder;
     ZentrolaProX* model = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (CliModel)

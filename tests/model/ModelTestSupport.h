@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ZentrolaProX.h"
+#include "support/ScratchFolder.h"
 #include <gtest/gtest.h>
 
 namespace omro::test
@@ -11,9 +12,8 @@ class TempFolder
 {
 public:
     TempFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("omro-model-test", {}, false))
+        : folder (makeUniqueTemporaryFolder ("omro-model-test"))
     {
-        folder.createDirectory();
     }
 
     ~TempFolder() { folder.deleteRecursively(); }

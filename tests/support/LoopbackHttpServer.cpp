@@ -1,4 +1,5 @@
 #include "support/LoopbackHttpServer.h"
+#include "support/ScratchFolder.h"
 
 namespace omro::test
 {
@@ -82,11 +83,9 @@ server.serve_forever()
 
 LoopbackHttpServer::LoopbackHttpServer (const juce::File& root, const juce::StringPairArray& statusByPath,
                                         Transport transportToUse)
-    : workFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("omro-http", "", false)),
+    : workFolder (makeUniqueTemporaryFolder ("omro-http")),
       transport (transportToUse)
 {
-    workFolder.createDirectory();
     const auto script = workFolder.getChildFile ("server.py");
     const auto portFile = workFolder.getChildFile ("port");
     script.replaceWithText (serverScript);

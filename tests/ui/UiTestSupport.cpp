@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "support/ScratchFolder.h"
 
 namespace omro::test
 {
@@ -12,8 +13,7 @@ namespace
     public:
         void SetUp() override
         {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("omro-ui-tests", {});
-            folder.createDirectory();
+            folder = makeUniqueTemporaryFolder ("omro-ui-tests");
             ZentrolaProX::setSettingsFolderOverride (folder.getChildFile ("settings"));
             ZentrolaProX::getInstance();
         }
