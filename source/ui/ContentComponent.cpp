@@ -599,9 +599,16 @@ bool ContentComponent::saveFile()
     if (file == juce::File())
         return false;
 
-    // Load File looks for the extension, so a name typed without one gets it.
+    // Load File looks for the extension, so a name typed without one gets it. The chooser only asked
+    // about the name it was given, so a file of the name with the extension is asked about here.
     if (file.getFileExtension().isEmpty())
+    {
         file = file.withFileExtension (mappingFileExtension);
+
+        if (file.existsAsFile()
+             && ! prompts->askToReplace ("Save Mapping", file.getFileName() + " already exists. Do you want to replace it?"))
+            return false;
+    }
 
     const auto result = model().saveMapping (file);
 

@@ -759,6 +759,62 @@ TEST_F (ContentComponentTest, SaveAddsTheExtensionAndAFailedSaveSaysSo)
     EXPECT_EQ (prompts.warnings[0].message, "Failed to write mapping file");
 }
 
+TEST_F (ContentComponentTest, ANameThatGetsTheExtensionAsksBeforeAnExistingFileIsReplaced)
+{
+    auto& prompts = *panel.prompts;
+    const auto folder = temporaryFolder().getChildFile ("replace");
+    ASSERT_TRUE (folder.createDirectory());
+    const juce::String kept ("<kept/>");
+
+    // The chooser itself asks about the name it returns; only a name the editor changed is asked about here.
+    struct Case { const char* chosen; bool exists, replace, asked; };
+    const Case cases[] {
+        { "keep",      true,  false, true },
+        { "keep",      true,  true,  true },
+        { "keep.omro", true,  false, false },
+        { "fresh",     false, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.chosen) + (c.replace ? " replace" : " cancel"));
+        const auto written = folder.getChildFile (juce::File::createLegalFileName (c.chosen)).withFileExtension (".omro");
+        written.deleteFile();
+
+        if (c.exists)
+            ASSERT_TRUE (written.replaceWithText (kept));
+
+        prompts.replaceQuestions.clear();
+        prompts.replaceAnswer = c.replace;
+        prompts.fileToChoose = folder.getChildFile (c.chosen);
+        click (command ("Save File"));
+
+        ASSERT_EQ (prompts.replaceQuestions.size(), c.asked ? 1u : 0u);
+
+        if (c.asked)
+        {
+            EXPECT_EQ (prompts.replaceQuestions[0].title, "Save Mapping");
+            EXPECT_EQ (prompts.replaceQuestions[0].message, written.getFileName() + " already exists. Do you want to replace it?");
+        }
+
+        const auto overwritten = ! c.asked || c.replace;
+        EXPECT_EQ (written.loadFileAsString() == kept, ! overwritten);
+        EXPECT_EQ (written.loadFileAsString().contains ("<map"), overwritten);
+        EXPECT_TRUE (prompts.warnings.empty());
+    }
+
+    // Cancel also keeps whatever was about to end (a quit, a load) from going on.
+    ASSERT_TRUE (folder.getChildFile ("keep.omro").replaceWithText (kept));
+    selectMode (userDefinedMode);
+    click (control (1));
+    control (1).setValue (9);
+    prompts.saveAnswers = { UserPrompts::SaveChoice::save };
+    prompts.replaceAnswer = false;
+    prompts.fileToChoose = folder.getChildFile ("keep");
+    EXPECT_FALSE (panel.content.askToSaveChanges());
+    EXPECT_EQ (folder.getChildFile ("keep.omro").loadFileAsString(), kept);
+}
+
 TEST_F (ContentComponentTest, GreyedSelectorsSayWhyAndTheXSLeavesNoHiddenControlSelected)
 {
     auto& content = panel.content;
