@@ -581,6 +581,17 @@ void ContentComponent::loadFile()
         loadMappingFile (file);
 }
 
+void ContentComponent::openMappingFile (const juce::File& file)
+{
+    // The file replaces the map of its own mode; one that would not load replaces nothing, and the load
+    // then says so.
+    if (const auto mode = ZentrolaProX::readMappingFileMode (file))
+        if (! askToSaveChanges (*mode))
+            return;
+
+    loadMappingFile (file);
+}
+
 void ContentComponent::loadMappingFile (const juce::File& file)
 {
     const auto result = model().loadMapping (file);

@@ -51,6 +51,9 @@ public:
     void refresh();
     // What Load File does once a file is chosen: load it, show a failure, show the file's mode.
     void loadMappingFile (const juce::File& file);
+    // A file given from outside (the command line, a second start): asks about changed work in the
+    // file's mode as Load File does, then loads it.
+    void openMappingFile (const juce::File& file);
 
     // Offers to save every mode's map that changed since it was last loaded, saved or sent; false when
     // the user cancels (or a save does not happen), so that whatever was about to end it does not.

@@ -815,6 +815,62 @@ TEST_F (ContentComponentTest, ANameThatGetsTheExtensionAsksBeforeAnExistingFileI
     EXPECT_EQ (folder.getChildFile ("keep.omro").loadFileAsString(), kept);
 }
 
+TEST_F (ContentComponentTest, AFileGivenFromOutsideAsksAboutChangedWorkInItsModeAsLoadFileDoes)
+{
+    auto& prompts = *panel.prompts;
+    using Choice = UserPrompts::SaveChoice;
+
+    // A User Defined file whose control 1 sends 20, and a file that is no mapping.
+    const auto userFile = temporaryFolder().getChildFile ("handed-user.omro");
+    const auto notAMap = temporaryFolder().getChildFile ("handed-text.omro");
+    selectMode (userDefinedMode);
+    click (control (1));
+    control (1).setValue (20);
+    ASSERT_TRUE (model().saveMapping (userFile).wasOk());
+    ASSERT_TRUE (notAMap.replaceWithText ("not a map"));
+    TearDown();
+
+    auto userDefinedValue = []
+    {
+        return (int) MappingTree (model().getModes().getChildWithProperty (ids::mode, modeKey (userDefinedMode))).findControl (1)[ids::value];
+    };
+
+    struct Case { const char* name; ControlMode changed; juce::File file; Choice answer; bool asked, loaded; };
+    const Case cases[] {
+        { "changed map of the file's mode, Cancel",  userDefinedMode, userFile, Choice::cancel,  true,  false },
+        { "changed map of the file's mode, Discard", userDefinedMode, userFile, Choice::discard, true,  true },
+        { "another mode's map changed",              mcpMode,         userFile, Choice::cancel,  false, true },
+        { "a file that does not load",               userDefinedMode, notAMap,  Choice::cancel,  false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        panel.content.getControlModeBox().setSelectedId (0, juce::dontSendNotification);
+        selectMode (c.changed);
+        click (control (1));
+        control (1).setValue (9);
+        selectMode (c.changed == mcpMode ? logicMode : mcpMode);
+        const auto modeBefore = model().getMode();
+
+        prompts.saveQuestions.clear();
+        prompts.warnings.clear();
+        prompts.saveAnswers = { c.answer };
+        panel.content.openMappingFile (c.file);
+
+        ASSERT_EQ (prompts.saveQuestions.size(), c.asked ? 1u : 0u);
+
+        if (c.asked)
+            EXPECT_TRUE (prompts.saveQuestions[0].message.contains (modeDisplayName (userDefinedMode)));
+
+        EXPECT_EQ (model().getMode(), c.loaded ? userDefinedMode : modeBefore);
+        EXPECT_EQ (panel.content.getControlModeBox().getSelectedItemIndex(), (int) model().getMode());
+        EXPECT_EQ (userDefinedValue(), c.loaded ? 20 : c.changed == userDefinedMode ? 9 : 0);
+        EXPECT_EQ (prompts.warnings.size(), c.file == notAMap ? 1u : 0u);
+        TearDown();
+    }
+}
+
 TEST_F (ContentComponentTest, GreyedSelectorsSayWhyAndTheXSLeavesNoHiddenControlSelected)
 {
     auto& content = panel.content;
