@@ -489,3 +489,75 @@ TEST_F (DesktopFlows, SavingAsKeepOverAnExistingKeepDotOmroAsksFirstAndCancelKee
     AppSession::pressKey (window, "Escape");
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
+
+TEST_F (DesktopFlows, TheKeyboardAloneEditsAControlsTypeAndChannelAndSavesTheMap)
+{
+    if (! hasZenity())
+        GTEST_SKIP() << "zenity is needed to type a name into the chooser";
+
+    AppSession session;
+    pid_t pid = -1;
+    const auto window = startEditor (session, pid);
+    ASSERT_TRUE (window.isNotEmpty());
+
+    // Typed one by one into the focused editor, as a keyboard does.
+    auto keys = [&] (const juce::String& typed)
+    {
+        AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
+
+        for (const auto& key : juce::StringArray::fromTokens (typed, false))
+        {
+            AppSession::run ({ "xdotool", "key", key });
+            juce::Thread::sleep (150);
+        }
+
+        juce::Thread::sleep (300);
+    };
+
+    // Tab: the surface, then Control Mode, three items down to User Defined (MCP).
+    keys ("Tab Tab Down Down Down");
+    // Back to the surface; the first arrow selects its first control (knob 1), then on to knob 2 and down
+    // over Mon 2 to REC 2.
+    keys ("shift+Tab Right Right Down Down");
+    // Msg Type one item down to CC, Channel two down to 3.
+    keys ("Tab Tab Down Tab Down Down");
+    // Message, then the commands in their row: Firmware Upgrade, Connect, Send Data, Load File, Save File.
+    keys ("Tab Tab Tab Tab Tab Tab Return");
+
+    const auto chooser = waitForWindow ("Save Mapping", chooserTimeoutMs);
+    ASSERT_TRUE (chooser.isNotEmpty()) << "Tab and Return did not reach Save File";
+    const auto file = session.getSettingsFolder().getSiblingFile ("keyboard.omro");
+    ASSERT_TRUE (typeIntoChooser (chooser, file));
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return file.existsAsFile(); }, timeoutMs));
+
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("mode"), "user-defined");
+
+    auto control = [&] (int id) -> const juce::XmlElement*
+    {
+        if (auto* controls = xml->getChildByName ("controls"))
+            for (auto* c : controls->getChildWithTagNameIterator ("control"))
+                if (c->getIntAttribute ("id") == id)
+                    return c;
+
+        return nullptr;
+    };
+
+    ASSERT_NE (control (2), nullptr);
+    EXPECT_EQ (control (2)->getStringAttribute ("type"), "cc");
+    EXPECT_EQ (control (2)->getStringAttribute ("chan"), "3");
+    ASSERT_NE (control (1), nullptr);
+    EXPECT_EQ (control (1)->getStringAttribute ("type"), "note");
+    EXPECT_EQ (control (1)->getStringAttribute ("chan"), "1");
+
+    // I and Escape still reach the editor from a focused control.
+    keys ("i");
+    const auto box = waitForWindow ("System Infomation:");
+    ASSERT_TRUE (box.isNotEmpty());
+    typeInto (box, "Return");
+    ASSERT_TRUE (waitForWindowToClose ("System Infomation:"));
+
+    typeInto (window, "Escape");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+}
