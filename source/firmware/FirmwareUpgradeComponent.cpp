@@ -450,8 +450,23 @@ void FirmwareUpgradeComponent::downloadFirmware (const juce::URL& url)
     }
 
     handler->loadFirmware (firmwareFile);
+
+    if (! acceptLoadedImage (url.getFileName().isNotEmpty() ? url.getFileName() : juce::String ("The downloaded file")))
+        return;
+
     setStep (3);
     disableConnectAndErase();
+}
+
+bool FirmwareUpgradeComponent::acceptLoadedImage (const juce::String& shownName)
+{
+    // Refused now, while another file can still be chosen, rather than by the upload.
+    const auto check = handler->checkImage (shownName);
+
+    if (check.failed())
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Load File", check.getErrorMessage(), this);
+
+    return check.wasOk();
 }
 
 void FirmwareUpgradeComponent::chooseLocalFirmware()
@@ -463,13 +478,21 @@ void FirmwareUpgradeComponent::chooseLocalFirmware()
 
     firmwareFile = file;
 
-    if (! isMatchingFirmwareFile (handler->getProductCode(), file.getFileName().toLowerCase()))
+    const auto code = handler->getProductCode();
+
+    if (! isMatchingFirmwareFile (code, file.getFileName().toLowerCase()))
     {
-        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Load File", "Not the matching firmware!", this);
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Load File",
+                               "Not the matching firmware!\n" + file.getFileName() + " is not a firmware file for "
+                                   + productName (code) + ": " + firmwareFileNameRule (code) + ".", this);
         return;
     }
 
     handler->loadFirmware (file);
+
+    if (! acceptLoadedImage (file.getFileName()))
+        return;
+
     setStep (3);
     disableConnectAndErase();
 }

@@ -97,6 +97,8 @@ private:
     void disableConnectAndErase();
     void chooseLocalFirmware();
     void downloadFirmware (const juce::URL& url);
+    // Whether the upload can take the image just loaded; a refusal is shown, naming the image as given.
+    bool acceptLoadedImage (const juce::String& shownName);
     juce::String chooseDevice();
 
     const WizardOptions options;

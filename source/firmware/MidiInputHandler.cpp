@@ -6,6 +6,7 @@ namespace vexlar
 {
 
 const char* const stoppedUploadText = "The firmware upgrade was stopped before it ended";
+const char* const wrongImageText = "Wrong file or cannot find this file!";
 
 bool uploadPacingApplies (juce::SystemStats::OperatingSystemType type)
 {
@@ -90,6 +91,7 @@ void MidiInputHandler::loadFirmware (const juce::File& file)
 {
     image.reset();
     imageSize = 0;
+    imageRead = false;
     imageFile = file;
 
     // Only a regular file, and no more of it than one byte past the largest image, so that a FIFO or a
@@ -102,6 +104,33 @@ void MidiInputHandler::loadFirmware (const juce::File& file)
     image.setSize (contents.getSize() + 1, true);
     image.copyFrom (contents.getData(), 0, contents.getSize());
     imageSize = (juce::uint32) contents.getSize();
+    imageRead = true;
+}
+
+juce::Result MidiInputHandler::checkImage (const juce::String& shownName) const
+{
+    juce::String rule;
+
+    if (! imageRead)
+    {
+        rule = shownName + (imageFile.isDirectory() ? " is a folder."
+                            : ! imageFile.exists() ? " does not exist."
+                            : " cannot be read as a file.");
+    }
+    else if (imageSize < (juce::uint32) minimumImageSize || imageSize > (juce::uint32) maximumImageSize)
+    {
+        // No more than one byte past the largest image is read.
+        const auto size = imageSize > (juce::uint32) maximumImageSize ? "more than " + juce::String (maximumImageSize) + " bytes"
+                                                                      : juce::String (imageSize) + (imageSize == 1 ? " byte" : " bytes");
+        rule = shownName + " has " + size + "; a firmware image has " + juce::String (minimumImageSize)
+               + " to " + juce::String (maximumImageSize) + " bytes.";
+    }
+    else
+    {
+        return juce::Result::ok();
+    }
+
+    return juce::Result::fail (juce::String (wrongImageText) + "\n" + rule);
 }
 
 void MidiInputHandler::clearAcknowledgements()
@@ -190,8 +219,8 @@ juce::Result MidiInputHandler::uploadFirmware()
     if (output == nullptr)
         return juce::Result::fail ("No MIDI output device is open");
 
-    if (imageSize < (juce::uint32) minimumImageSize || imageSize > (juce::uint32) maximumImageSize)
-        return failAfterClearing ("Wrong file or cannot find this file!");
+    if (checkImage (imageFile.getFileName()).failed())
+        return failAfterClearing (wrongImageText);
 
     clearAcknowledgements();
     stopped = false;

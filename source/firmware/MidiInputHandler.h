@@ -30,6 +30,9 @@ public:
 // The failure text of an upload its owner stopped.
 extern const char* const stoppedUploadText;
 
+// The failure text of an image the upload cannot take (missing, unreadable or of a wrong size).
+extern const char* const wrongImageText;
+
 // Whether the upload pauses 1 ms after every second message: on Windows 10 and later only.
 bool uploadPacingApplies (juce::SystemStats::OperatingSystemType type);
 bool uploadPacingApplies();
@@ -67,6 +70,9 @@ public:
     // Reads the image; a file that cannot be read leaves an empty image, which the upload refuses.
     void loadFirmware (const juce::File& file);
     juce::File getFirmwareFile() const                  { return imageFile; }
+    // Ok when the upload can take the image read last; otherwise wrongImageText, then a line with the
+    // image's name as shown to the user and the rule it breaks. The upload refuses such an image.
+    juce::Result checkImage (const juce::String& shownName) const;
     juce::uint32 getImageSize() const                   { return imageSize; }
 
     ProductCode getProductCode() const                  { return productCode; }
@@ -110,6 +116,7 @@ private:
     juce::File imageFile;
     juce::MemoryBlock image;            // the image and one 0x00 byte after it
     juce::uint32 imageSize = 0;
+    bool imageRead = false;
     const ProductCode productCode;
 
     std::atomic<bool> resetAcknowledged { false };

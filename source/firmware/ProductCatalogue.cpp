@@ -219,6 +219,26 @@ bool isMatchingFirmwareFile (ProductCode code, const juce::String& fileName)
     return true;
 }
 
+juce::String firmwareFileNameRule (ProductCode code)
+{
+    auto* p = findProduct (code);
+
+    if (p == nullptr)
+        return {};
+
+    const auto drivecoreNames = juce::String (drivecorePatterns[0]) + " or " + drivecorePatterns[1];
+
+    switch (p->fileRule)
+    {
+        case FileRule::pattern:    return "its name must match " + juce::String (p->filePattern);
+        case FileRule::sModel:     return "its name must match " + juce::String (sModelPattern) + " but not " + drivecoreNames;
+        case FileRule::drivecore:  return "its name must match " + drivecoreNames;
+        case FileRule::anyFile:    break;
+    }
+
+    return {};
+}
+
 int upgradeRequestCode (ProductCode code)
 {
     if (auto* p = findProduct (code))

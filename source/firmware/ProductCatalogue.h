@@ -31,6 +31,10 @@ juce::Result checkPortFitsSurfaceModel (const juce::String& midiPortName, Produc
 // Whether a local firmware file (its lower-cased name without folder) may be used for the product.
 bool isMatchingFirmwareFile (ProductCode code, const juce::String& fileName);
 
+// The rule isMatchingFirmwareFile applies to the product's file names, as a refusal shows it ("its name
+// must match ..."); empty when any name will do.
+juce::String firmwareFileNameRule (ProductCode code);
+
 // The number carried by the enter-upgrade-mode request.
 int upgradeRequestCode (ProductCode code);
 

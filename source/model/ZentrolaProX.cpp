@@ -398,6 +398,31 @@ juce::Result ZentrolaProX::saveMapping (const juce::File& file)
     return impl->saveMapping (file);
 }
 
+std::optional<ControlMode> ZentrolaProX::readMappingFileMode (const juce::File& file)
+{
+    juce::MemoryBlock data;
+
+    if (! readRegularFile (file, maximumMappingFileSize + 1, data) || data.getSize() > maximumMappingFileSize)
+        return {};
+
+    const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
+
+    if (! isPlainXml (text, mappingFileDepth))
+        return {};
+
+    const auto xml = juce::XmlDocument::parse (text);
+
+    if (xml == nullptr)
+        return {};
+
+    const MappingTree map (readMap (*xml));
+
+    if (! map.isValid())
+        return {};
+
+    return map.getMode();
+}
+
 juce::UndoManager& ZentrolaProX::getUndoManager (ControlMode mode)
 {
     jassert (isSupportedMode (mode));

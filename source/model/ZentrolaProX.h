@@ -4,6 +4,7 @@
 #include <juce_events/juce_events.h>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace omro
 {
@@ -27,6 +28,8 @@ public:
 
     juce::Result loadMapping (const juce::File& file);
     juce::Result saveMapping (const juce::File& file);
+    // The mode whose map a load of this file would replace; nothing when the file would not load.
+    static std::optional<ControlMode> readMappingFileMode (const juce::File& file);
 
     // Each mode keeps its own undo history. A change of a control, a reset and a load are each one step,
     // together with what they do to the working tables.

@@ -8,6 +8,9 @@
 #include "model/ZentrolaProX.h"
 #include "OmroBinaryData.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace omro
 {
 
@@ -31,6 +34,56 @@ namespace
     bool isLetterKey (const juce::KeyPress& key, juce::juce_wchar letter)
     {
         return juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == letter;
+    }
+
+    // Tab's order: the panel's own list of stops, which the window wraps around at either end.
+    class PanelTabOrder : public juce::ComponentTraverser
+    {
+    public:
+        explicit PanelTabOrder (ContentComponent& panelToUse) : panel (panelToUse) {}
+
+        juce::Component* getDefaultComponent (juce::Component*) override
+        {
+            const auto stops = panel.getTabStops();
+            return stops.empty() ? nullptr : stops.front();
+        }
+
+        juce::Component* getNextComponent (juce::Component* current) override     { return step (current, 1); }
+        juce::Component* getPreviousComponent (juce::Component* current) override { return step (current, -1); }
+        std::vector<juce::Component*> getAllComponents (juce::Component*) override { return panel.getTabStops(); }
+
+    private:
+        juce::Component* step (juce::Component* current, int by)
+        {
+            const auto stops = panel.getTabStops();
+
+            if (stops.empty())
+                return nullptr;
+
+            // From the panel itself the first or last stop; from any control of the surface the surface's stop.
+            if (current == &panel)
+                return by > 0 ? stops.front() : stops.back();
+
+            auto index = (int) (std::find (stops.begin(), stops.end(), current) - stops.begin());
+
+            if (index == (int) stops.size() && dynamic_cast<MappableButton*> (current) != nullptr
+                 && dynamic_cast<MappableButton*> (stops.front()) != nullptr)
+                index = 0;
+
+            const auto next = index + by;
+            return index < (int) stops.size() && juce::isPositiveAndBelow (next, (int) stops.size()) ? stops[(size_t) next] : nullptr;
+        }
+
+        ContentComponent& panel;
+    };
+
+    // The order in which a reader meets components of one parent: by rows, then from left to right.
+    void sortInReadingOrder (std::vector<juce::Component*>& components)
+    {
+        std::stable_sort (components.begin(), components.end(), [] (const juce::Component* a, const juce::Component* b)
+        {
+            return std::make_tuple (a->getY(), a->getX()) < std::make_tuple (b->getY(), b->getX());
+        });
     }
 
     const juce::String mappingFileWildcard ("*.omro");
@@ -83,8 +136,6 @@ ContentComponent::ContentComponent()
     addSelector (messageLabel, messageBox, "Message");
     addSelector (channelLabel, channelBox, "Channel");
     addSelector (msgTypeLabel, msgTypeBox, "Msg Type");
-    channelBox.setWantsKeyboardFocus (false);
-    msgTypeBox.setWantsKeyboardFocus (false);
 
     for (auto [button, text] : { std::pair<CommandButton*, const char*> { &saveFileButton, "Save File" },
                                  { &loadFileButton, "Load File" }, { &sendDataButton, "Send Data" },
@@ -120,6 +171,8 @@ ContentComponent::ContentComponent()
 
     // The panel takes the keys (I, R, undo) as soon as its window is active, without a click first.
     setWantsKeyboardFocus (true);
+    mixerSection.addKeyListener (this);
+    controlSection.addKeyListener (this);
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
@@ -324,6 +377,14 @@ void ContentComponent::mouseDown (const juce::MouseEvent& e)
 
 bool ContentComponent::keyPressed (const juce::KeyPress& key)
 {
+    // With the focus on the panel itself the arrows move over the surface; a selector or a command that
+    // has the focus keeps them.
+    if (const auto direction = arrowDirection (key); direction.has_value() && hasKeyboardFocus (false))
+    {
+        moveSelection (*direction);
+        return true;
+    }
+
     if (isLetterKey (key, 'I'))
     {
         prompts->showInformation ("System Infomation:", buildSystemReport());
@@ -345,6 +406,20 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key)
     }
 
     return juce::Component::keyPressed (key);
+}
+
+bool ContentComponent::keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent)
+{
+    if (originatingComponent != &mixerSection && originatingComponent != &controlSection)
+        return false;
+
+    if (const auto direction = arrowDirection (key))
+    {
+        moveSelection (*direction);
+        return true;
+    }
+
+    return false;
 }
 
 //==============================================================================
@@ -407,12 +482,92 @@ void ContentComponent::buttonClicked (juce::Button* button)
     else if (button == &saveFileButton)      saveFile();
     else if (button == &firmwareUpgradeButton) startFirmwareUpgrade();
     else if (auto* control = dynamic_cast<MappableButton*> (button))
+        selectControl (*control);
+}
+
+void ContentComponent::selectControl (MappableButton& control)
+{
+    deselectAllControls();
+    control.setToggleState (true, juce::dontSendNotification);
+    showControl (control);
+    control.setTooltip (control.getLabelText());
+}
+
+juce::Array<MappableButton*> ContentComponent::getSelectableControls()
+{
+    juce::Array<MappableButton*> controls;
+
+    for (auto* section : { static_cast<juce::Component*> (&mixerSection), static_cast<juce::Component*> (&controlSection) })
     {
-        deselectAllControls();
-        control->setToggleState (true, juce::dontSendNotification);
-        showControl (*control);
-        control->setTooltip (control->getLabelText());
+        if (! section->isVisible())
+            continue;
+
+        std::vector<juce::Component*> children;
+
+        for (auto* child : section->getChildren())
+            if (auto* button = dynamic_cast<MappableButton*> (child); button != nullptr && button->isVisible() && button->isEnabled())
+                children.push_back (button);
+
+        sortInReadingOrder (children);
+
+        for (auto* child : children)
+            controls.add (static_cast<MappableButton*> (child));
     }
+
+    return controls;
+}
+
+void ContentComponent::moveSelection (NavigationDirection direction)
+{
+    const auto controls = getSelectableControls();
+
+    if (controls.isEmpty())
+        return;
+
+    auto* target = controls.getFirst();
+
+    if (auto* selected = getSelectedControl(); selected != nullptr && controls.contains (selected))
+    {
+        juce::Array<juce::Rectangle<int>> areas;
+
+        for (auto* control : controls)
+            areas.add (getLocalArea (control, control->getLocalBounds()));
+
+        const auto nearest = nearestInDirection (getLocalArea (selected, selected->getLocalBounds()), areas, direction);
+        target = nearest >= 0 ? controls[nearest] : selected;
+    }
+
+    if (! target->getToggleState())
+        selectControl (*target);
+
+    target->grabKeyboardFocus();
+}
+
+std::vector<juce::Component*> ContentComponent::getTabStops()
+{
+    std::vector<juce::Component*> stops;
+
+    if (const auto controls = getSelectableControls(); ! controls.isEmpty())
+    {
+        auto* selected = getSelectedControl();
+        stops.push_back (controls.contains (selected) ? selected : controls.getFirst());
+    }
+
+    std::vector<juce::Component*> others;
+
+    for (auto* child : getChildren())
+        if (child != &mixerSection && child != &controlSection && child->getWantsKeyboardFocus()
+             && child->isVisible() && child->isEnabled())
+            others.push_back (child);
+
+    sortInReadingOrder (others);
+    stops.insert (stops.end(), others.begin(), others.end());
+    return stops;
+}
+
+std::unique_ptr<juce::ComponentTraverser> ContentComponent::createKeyboardFocusTraverser()
+{
+    return std::make_unique<PanelTabOrder> (*this);
 }
 
 void ContentComponent::comboBoxChanged (juce::ComboBox* box)
@@ -622,6 +777,17 @@ void ContentComponent::loadFile()
         loadMappingFile (file);
 }
 
+void ContentComponent::openMappingFile (const juce::File& file)
+{
+    // The file replaces the map of its own mode; one that would not load replaces nothing, and the load
+    // then says so.
+    if (const auto mode = ZentrolaProX::readMappingFileMode (file))
+        if (! askToSaveChanges (*mode))
+            return;
+
+    loadMappingFile (file);
+}
+
 void ContentComponent::loadMappingFile (const juce::File& file)
 {
     const auto result = model().loadMapping (file);
@@ -642,9 +808,16 @@ bool ContentComponent::saveFile()
     if (file == juce::File())
         return false;
 
-    // Load File looks for the extension, so a name typed without one gets it.
+    // Load File looks for the extension, so a name typed without one gets it. The chooser only asked
+    // about the name it was given, so a file of the name with the extension is asked about here.
     if (file.getFileExtension().isEmpty())
+    {
         file = file.withFileExtension (mappingFileExtension);
+
+        if (file.existsAsFile()
+             && ! prompts->askToReplace ("Save Mapping", file.getFileName() + " already exists. Do you want to replace it?"))
+            return false;
+    }
 
     const auto result = model().saveMapping (file);
 

@@ -5,6 +5,7 @@
 #include "ui/ControlSection.h"
 #include "ui/MapComboBox.h"
 #include "ui/MixerSection.h"
+#include "ui/SurfaceNavigation.h"
 #include "ui/UserPrompts.h"
 #include "model/ControlModes.h"
 
@@ -16,7 +17,8 @@ namespace omro
 class ContentComponent : public juce::Component,
                          public juce::Button::Listener,
                          public juce::ComboBox::Listener,
-                         public juce::FocusChangeListener
+                         public juce::FocusChangeListener,
+                         public juce::KeyListener
 {
 public:
     static constexpr int xProductCode = 94;
@@ -32,6 +34,10 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
+    // Keys that a control of the surface left unused, on their way up through its section: the arrows.
+    bool keyPressed (const juce::KeyPress&, juce::Component* originatingComponent) override;
+    // Tab and Shift+Tab go through getTabStops.
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
@@ -47,10 +53,21 @@ public:
     void showControl (MappableButton& button);
     void fillSelector (MapComboBox& box, MappableButton& button);
     void deselectAllControls();
+    // Selects a control of the surface as a click on it does.
+    void selectControl (MappableButton& button);
+    // Selects the control nearest the selected one in the direction, and gives it the keyboard focus;
+    // with none selected, the surface's first control.
+    void moveSelection (NavigationDirection direction);
+    // What Tab visits, in reading order: the surface (as one stop, its selected control or else its
+    // first), the selectors, then the commands; only what is shown and enabled.
+    std::vector<juce::Component*> getTabStops();
     MappableButton* getSelectedControl();
     void refresh();
     // What Load File does once a file is chosen: load it, show a failure, show the file's mode.
     void loadMappingFile (const juce::File& file);
+    // A file given from outside (the command line, a second start): asks about changed work in the
+    // file's mode as Load File does, then loads it.
+    void openMappingFile (const juce::File& file);
 
     // Offers to save every mode's map that changed since it was last loaded, saved or sent; false when
     // the user cancels (or a save does not happen), so that whatever was about to end it does not.
@@ -81,6 +98,8 @@ public:
     juce::Label& getConnectionLabel() { return connectionLabel; }
 
 private:
+    // The surface's controls that a click could select, mixer section first, each in reading order.
+    juce::Array<MappableButton*> getSelectableControls();
     void startFirmwareUpgrade();
     void connectToDevice();
     void sendData();

@@ -111,10 +111,10 @@ void MainWindow::closeButtonPressed()
 namespace omro
 {
 
-void MainWindow::loadMappingFile (const juce::File& file)
+void MainWindow::openMappingFile (const juce::File& file)
 {
     if (auto* content = dynamic_cast<ContentComponent*> (getContentComponent()))
-        content->loadMappingFile (file);
+        content->openMappingFile (file);
 }
 
 } // namespace omro

@@ -24,8 +24,8 @@ public:
     bool askToSaveChanges();
     float getFitScale() const { return fitScale; }
 
-    // Forwarded to the main panel's Load File.
-    void loadMappingFile (const juce::File& file);
+    // Forwarded to the main panel, which asks about changed work as Load File does.
+    void openMappingFile (const juce::File& file);
 
 private:
     MenuBar menuBar;

@@ -95,4 +95,10 @@ UserPrompts::SaveChoice NativeUserPrompts::askToSave (const juce::String& title,
     }
 }
 
+bool NativeUserPrompts::askToReplace (const juce::String& title, const juce::String& message)
+{
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, title, message,
+                                               "Replace", "Cancel", nullptr, nullptr);
+}
+
 } // namespace omro

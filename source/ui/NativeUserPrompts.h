@@ -16,6 +16,7 @@ public:
     void showWarning (const juce::String& title, const juce::String& message) override;
     void showInformation (const juce::String& title, const juce::String& message) override;
     SaveChoice askToSave (const juce::String& title, const juce::String& message) override;
+    bool askToReplace (const juce::String& title, const juce::String& message) override;
 };
 
 } // namespace omro

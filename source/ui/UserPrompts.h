@@ -34,6 +34,9 @@ public:
 
     // Asks whether to save changed work before it is replaced or left: Save, Discard or Cancel.
     virtual SaveChoice askToSave (const juce::String& title, const juce::String& message) = 0;
+
+    // Asks whether an existing file may be replaced: true for Replace, false for Cancel.
+    virtual bool askToReplace (const juce::String& title, const juce::String& message) = 0;
 };
 
 } // namespace omro

@@ -97,7 +97,7 @@ juce::StringArray ZentrolaProXApplication::getEditorArguments()
 void ZentrolaProXApplication::openMappingFile (const juce::File& file)
 {
     if (mainWindow != nullptr && file != juce::File())
-        mainWindow->loadMappingFile (file);
+        mainWindow->openMappingFile (file);
 }
 
 void ZentrolaProXApplication::shutdown()

@@ -409,3 +409,155 @@ TEST_F (DesktopFlows, AnEditResetAndUndoneIsWhatSendDataSends)
     AppSession::pressKey (window, "Escape");
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
+
+namespace
+{
+    // Types a full path into an open save chooser and confirms it; true once the chooser has gone. A
+    // chooser that was not yet ready for keys stays open, and the name is typed again.
+    bool typeIntoChooser (const juce::String& chooser, const juce::File& file)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            AppSession::run ({ "xdotool", "windowactivate", "--sync", chooser });
+            juce::Thread::sleep (1500);
+            AppSession::run ({ "xdotool", "key", "ctrl+a" });
+            AppSession::run ({ "xdotool", "type", "--delay", "30", file.getFullPathName() });
+            AppSession::run ({ "xdotool", "key", "Return" });
+
+            if (AppSession::waitUntil ([&] { return ! AppSession::findWindows ("Save Mapping").contains (chooser); }, 5000))
+                return true;
+        }
+
+        return false;
+    }
+
+    // A window of this title other than the given one.
+    juce::String waitForOtherWindow (const juce::String& title, const juce::String& other)
+    {
+        juce::String found;
+        AppSession::waitUntil ([&]
+        {
+            for (const auto& id : AppSession::findWindows (title))
+                if (id != other)
+                    found = id;
+
+            return found.isNotEmpty();
+        }, timeoutMs);
+        return found;
+    }
+}
+
+TEST_F (DesktopFlows, SavingAsKeepOverAnExistingKeepDotOmroAsksFirstAndCancelKeepsTheFile)
+{
+    if (! hasZenity())
+        GTEST_SKIP() << "zenity is needed to type a name into the chooser";
+
+    AppSession session;
+    pid_t pid = -1;
+    const auto window = startEditor (session, pid);
+    ASSERT_TRUE (window.isNotEmpty());
+
+    const auto folder = session.getSettingsFolder().getSiblingFile ("kept");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto kept = folder.getChildFile ("keep.omro");
+    const juce::String before ("<?xml version=\"1.0\"?>\r\n<map mode=\"logic\"/>\r\n");
+    ASSERT_TRUE (kept.replaceWithText (before));
+
+    for (const auto replace : { false, true })
+    {
+        SCOPED_TRACE (replace ? "Replace" : "Cancel");
+        const auto chooser = clickForChooser (window, saveFile, "Save Mapping");
+        ASSERT_TRUE (chooser.isNotEmpty()) << "no file chooser";
+        ASSERT_TRUE (typeIntoChooser (chooser, folder.getChildFile ("keep")));
+
+        const auto question = waitForOtherWindow ("Save Mapping", chooser);
+        ASSERT_TRUE (question.isNotEmpty()) << "keep.omro was replaced without a question";
+        EXPECT_EQ (kept.loadFileAsString(), before);
+
+        // Replace answers to Return, Cancel to Escape, typed into the question as a keyboard does.
+        typeInto (question, replace ? "Return" : "Escape");
+        ASSERT_TRUE (waitForWindowToClose ("Save Mapping"));
+        EXPECT_TRUE (session.isRunning (pid));
+
+        if (replace)
+            EXPECT_TRUE (AppSession::waitUntil ([&] { return kept.loadFileAsString().contains ("mode=\"mackie\""); }, timeoutMs));
+        else
+            EXPECT_EQ (kept.loadFileAsString(), before);
+    }
+
+    EXPECT_FALSE (folder.getChildFile ("keep").exists());
+    AppSession::pressKey (window, "Escape");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+}
+
+TEST_F (DesktopFlows, TheKeyboardAloneEditsAControlsTypeAndChannelAndSavesTheMap)
+{
+    if (! hasZenity())
+        GTEST_SKIP() << "zenity is needed to type a name into the chooser";
+
+    AppSession session;
+    pid_t pid = -1;
+    const auto window = startEditor (session, pid);
+    ASSERT_TRUE (window.isNotEmpty());
+
+    // Typed one by one into the focused editor, as a keyboard does.
+    auto keys = [&] (const juce::String& typed)
+    {
+        AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
+
+        for (const auto& key : juce::StringArray::fromTokens (typed, false))
+        {
+            AppSession::run ({ "xdotool", "key", key });
+            juce::Thread::sleep (150);
+        }
+
+        juce::Thread::sleep (300);
+    };
+
+    // Tab: the surface, then Control Mode, three items down to User Defined (MCP).
+    keys ("Tab Tab Down Down Down");
+    // Back to the surface; the first arrow selects its first control (knob 1), then on to knob 2 and down
+    // over Mon 2 to REC 2.
+    keys ("shift+Tab Right Right Down Down");
+    // Msg Type one item down to CC, Channel two down to 3.
+    keys ("Tab Tab Down Tab Down Down");
+    // Message, then the commands in their row: Firmware Upgrade, Connect, Send Data, Load File, Save File.
+    keys ("Tab Tab Tab Tab Tab Tab Return");
+
+    const auto chooser = waitForWindow ("Save Mapping", chooserTimeoutMs);
+    ASSERT_TRUE (chooser.isNotEmpty()) << "Tab and Return did not reach Save File";
+    const auto file = session.getSettingsFolder().getSiblingFile ("keyboard.omro");
+    ASSERT_TRUE (typeIntoChooser (chooser, file));
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return file.existsAsFile(); }, timeoutMs));
+
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("mode"), "user-defined");
+
+    auto control = [&] (int id) -> const juce::XmlElement*
+    {
+        if (auto* controls = xml->getChildByName ("controls"))
+            for (auto* c : controls->getChildWithTagNameIterator ("control"))
+                if (c->getIntAttribute ("id") == id)
+                    return c;
+
+        return nullptr;
+    };
+
+    ASSERT_NE (control (2), nullptr);
+    EXPECT_EQ (control (2)->getStringAttribute ("type"), "cc");
+    EXPECT_EQ (control (2)->getStringAttribute ("chan"), "3");
+    ASSERT_NE (control (1), nullptr);
+    EXPECT_EQ (control (1)->getStringAttribute ("type"), "note");
+    EXPECT_EQ (control (1)->getStringAttribute ("chan"), "1");
+
+    // I and Escape still reach the editor from a focused control.
+    keys ("i");
+    const auto box = waitForWindow ("System Infomation:");
+    ASSERT_TRUE (box.isNotEmpty());
+    typeInto (box, "Return");
+    ASSERT_TRUE (waitForWindowToClose ("System Infomation:"));
+
+    typeInto (window, "Escape");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+}

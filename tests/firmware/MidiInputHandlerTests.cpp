@@ -197,6 +197,58 @@ TEST (MidiInputHandler, readsImagesOnlyFromRegularFilesAndNoMoreThanItCanTake)
     EXPECT_EQ (f.handler.getStatistics().messagesSent, 0);
 }
 
+TEST (MidiInputHandler, theImageCheckNamesTheImageAndTheRuleItBreaks)
+{
+    UploadFixture f;
+    auto write = [&] (const char* name, size_t size)
+    {
+        const auto file = f.folder.getChildFile (name);
+        const auto image = patternImage (size);
+        file.replaceWithData (image.getData(), image.getSize());   // no data: no file
+        file.create();
+        return file;
+    };
+
+    const auto fifo = f.folder.getChildFile ("fifo.bin");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const juce::String sizes ("; a firmware image has 512 to 63487 bytes.");
+
+    struct Case { const char* what; juce::File file; juce::String rule; };
+    const Case cases[] =
+    {
+        { "300 bytes",   write ("a.bin", 300),    "shown.bin has 300 bytes" + sizes },
+        { "1 byte",      write ("b.bin", 1),      "shown.bin has 1 byte" + sizes },
+        { "empty",       write ("c.bin", 0),      "shown.bin has 0 bytes" + sizes },
+        { "511 bytes",   write ("d.bin", 511),    "shown.bin has 511 bytes" + sizes },
+        { "512 bytes",   write ("e.bin", 512),    {} },
+        { "63487 bytes", write ("f.bin", 63487),  {} },
+        { "63488 bytes", write ("g.bin", 63488),  "shown.bin has more than 63487 bytes" + sizes },
+        { "missing",     f.folder.getChildFile ("missing.bin"), "shown.bin does not exist." },
+        { "folder",      f.folder.getFolder(),    "shown.bin is a folder." },
+        { "FIFO",        fifo,                    "shown.bin cannot be read as a file." },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        f.handler.loadFirmware (c.file);
+        const auto check = f.handler.checkImage ("shown.bin");
+
+        if (c.rule.isEmpty())
+        {
+            EXPECT_TRUE (check.wasOk()) << check.getErrorMessage();
+        }
+        else
+        {
+            EXPECT_EQ (check.getErrorMessage(), "Wrong file or cannot find this file!\n" + c.rule);
+            // The upload refuses what the check refuses, with its own text, before anything is sent.
+            EXPECT_EQ (f.handler.uploadFirmware().getErrorMessage(), "Wrong file or cannot find this file!");
+        }
+    }
+
+    EXPECT_EQ (f.handler.getStatistics().messagesSent, 0);
+}
+
 TEST (MidiInputHandler, anEraseAnswerBeforeTheEraseFrameDoesNotAcknowledgeIt)
 {
     // A device that answers the connect frame with the connect and the erase note, then falls silent.

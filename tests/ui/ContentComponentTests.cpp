@@ -103,8 +103,6 @@ TEST_F (ContentComponentTest, StartsWithTheXModelAndItsChildrenInPlace)
 
     EXPECT_EQ (content.getLogoArea(), juce::Rectangle<int> (34, 24, 87, 25));
     EXPECT_EQ (content.getProductImageArea(), juce::Rectangle<int> (204, 24, 196, 42));
-    EXPECT_FALSE (content.getChannelBox().getWantsKeyboardFocus());
-    EXPECT_FALSE (content.getMsgTypeBox().getWantsKeyboardFocus());
     EXPECT_EQ (content.getControlModeBox().getSelectedItemIndex(), 0);
 }
 
@@ -660,6 +658,8 @@ TEST_F (ContentComponentTest, TheKeysWorkWhereverThePanelsFocusIs)
         { "panel", [&]() -> juce::Component& { return content; } },
         { "mode selector", [&]() -> juce::Component& { return content.getControlModeBox(); } },
         { "message selector", [&]() -> juce::Component& { return content.getMessageBox(); } },
+        { "type selector", [&]() -> juce::Component& { return content.getMsgTypeBox(); } },
+        { "channel selector", [&]() -> juce::Component& { return content.getChannelBox(); } },
         { "mappable button", [&]() -> juce::Component& { return control (1); } },
         { "command button", [&]() -> juce::Component& { return command ("Connect"); } },
     };
@@ -696,6 +696,126 @@ TEST_F (ContentComponentTest, TheKeysWorkWhereverThePanelsFocusIs)
         EXPECT_FALSE (deliverKey (focused, juce::KeyPress (juce::KeyPress::escapeKey)));
         TearDown();
     }
+}
+
+TEST_F (ContentComponentTest, TabVisitsTheSurfaceTheSelectorsAndTheCommandsInReadingOrder)
+{
+    auto& content = panel.content;
+    const auto traverser = content.createKeyboardFocusTraverser();
+    ASSERT_NE (traverser, nullptr);
+
+    auto walk = [&] (juce::Component* from, bool forwards)
+    {
+        std::vector<juce::Component*> visited;
+
+        for (auto* c = from; (c = forwards ? traverser->getNextComponent (c) : traverser->getPreviousComponent (c)) != nullptr;)
+            visited.push_back (c);
+
+        return visited;
+    };
+
+    const std::vector<juce::Component*> commands { &command ("Firmware Upgrade"), &command ("Connect"), &command ("Send Data"),
+                                                   &command ("Load File"), &command ("Save File") };
+
+    struct Case { const char* what; ControlMode mode; int selected; int surfaceStop; bool selectorsEnabled; };
+    const Case cases[] {
+        { "User Defined, a control selected: every selector", userDefinedMode, 1, 1, true },
+        { "MCP: the greyed selectors are passed over", mcpMode, 9, 9, false },
+        { "nothing selected: the surface's first control", mcpMode, 0, 95, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        content.getControlModeBox().setSelectedId (0, juce::dontSendNotification);
+        selectMode (c.mode);
+        content.deselectAllControls();
+
+        if (c.selected > 0)
+            click (control (c.selected));
+
+        std::vector<juce::Component*> expected { &control (c.surfaceStop), &content.getControlModeBox() };
+
+        if (c.selectorsEnabled)
+            expected.insert (expected.end(), { &content.getMsgTypeBox(), &content.getChannelBox(), &content.getMessageBox() });
+
+        expected.insert (expected.end(), commands.begin(), commands.end());
+
+        for (auto* stop : expected)
+            EXPECT_TRUE (stop->getWantsKeyboardFocus());
+
+        EXPECT_EQ (walk (&content, true), expected);
+        EXPECT_EQ (traverser->getAllComponents (&content), expected);
+        EXPECT_EQ (traverser->getDefaultComponent (&content), expected.front());
+
+        std::vector<juce::Component*> backwards (expected.rbegin() + 1, expected.rend());
+        EXPECT_EQ (walk (expected.back(), false), backwards);
+
+        // From any control of the surface, Tab goes on to the selectors.
+        EXPECT_EQ (traverser->getNextComponent (&control (50)), &content.getControlModeBox());
+        TearDown();
+    }
+}
+
+TEST_F (ContentComponentTest, TheArrowKeysSelectTheNearestControlInTheirDirection)
+{
+    auto& content = panel.content;
+    using D = NavigationDirection;
+
+    // Ids: REC 1-8, SOLO 9-16, SEL 25-32, Mon 33-40, knobs 95-102, faders 104-111, User A 113; 79 is the
+    // control section's "<<8" in the row of the SEL buttons.
+    struct Case { const char* what; ControlMode mode; bool xs; int from; D direction; int to; };
+    const Case cases[] {
+        { "along a row",                        mcpMode, false, 1,   D::right, 2 },
+        { "back along a row",                   mcpMode, false, 2,   D::left,  1 },
+        { "down a column",                      mcpMode, false, 1,   D::down,  9 },
+        { "up a column",                        mcpMode, false, 9,   D::up,    1 },
+        { "over a caption",                     mcpMode, false, 1,   D::up,    33 },
+        { "to the knob",                        mcpMode, false, 33,  D::up,    95 },
+        { "to the fader of the strip",          mcpMode, false, 25,  D::down,  104 },
+        { "to the user switch below",           mcpMode, false, 106, D::down,  113 },
+        { "across to the control section",      mcpMode, false, 32,  D::right, 79 },
+        { "back to the mixer",                  mcpMode, false, 79,  D::left,  32 },
+        { "at the left edge: stays",            mcpMode, false, 1,   D::left,  1 },
+        { "at the top: far to the side is not up", mcpMode, false, 95, D::up,  95 },
+        { "far to the side is not down",        mcpMode, false, 104, D::down,  104 },
+        { "a disabled switch is passed over",   huiMode, false, 106, D::down,  106 },
+        { "the XS has no control section",      mcpMode, true,  32,  D::right, 32 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        content.getControlModeBox().setSelectedId (0, juce::dontSendNotification);
+        selectMode (c.mode);
+        content.setXSModel (c.xs);
+        click (control (c.from));
+
+        const auto arrow = c.direction == D::left ? juce::KeyPress::leftKey : c.direction == D::right ? juce::KeyPress::rightKey
+                         : c.direction == D::up ? juce::KeyPress::upKey : juce::KeyPress::downKey;
+
+        // As the window delivers a key that the focused control left unused: on through its section.
+        EXPECT_TRUE (content.keyPressed (juce::KeyPress (arrow), control (c.from).getParentComponent()));
+
+        auto* selected = content.getSelectedControl();
+        ASSERT_NE (selected, nullptr);
+        EXPECT_EQ (selected->getControlNumber(), c.to);
+        // Selected as a click selects it: the tooltip tells what it sends.
+        EXPECT_EQ (selected->getTooltip(), selected->getLabelText());
+        content.setXSModel (false);
+        TearDown();
+    }
+
+    // A selector keeps the arrows for its own items; other keys and modified arrows pass the surface by.
+    selectMode (userDefinedMode);
+    click (control (1));
+    const auto item = content.getMessageBox().getSelectedItemIndex();
+    EXPECT_TRUE (deliverKey (content.getMessageBox(), juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (content.getMessageBox().getSelectedItemIndex(), item + 1);
+    EXPECT_EQ (content.getSelectedControl(), &control (1));
+    EXPECT_FALSE (content.keyPressed (juce::KeyPress (juce::KeyPress::rightKey, shift, 0), &content.getMixerSection()));
+    EXPECT_FALSE (content.keyPressed (juce::KeyPress ('a'), &content.getMixerSection()));
+    EXPECT_EQ (content.getSelectedControl(), &control (1));
 }
 
 TEST_F (ContentComponentTest, UndoAndRedoFollowEditsResetsAndLoadsOfTheModeShown)
@@ -833,6 +953,118 @@ TEST_F (ContentComponentTest, SaveAddsTheExtensionAndAFailedSaveSaysSo)
     ASSERT_EQ (prompts.warnings.size(), 1u);
     EXPECT_EQ (prompts.warnings[0].title, "Save Mapping");
     EXPECT_EQ (prompts.warnings[0].message, "Failed to write mapping file");
+}
+
+TEST_F (ContentComponentTest, ANameThatGetsTheExtensionAsksBeforeAnExistingFileIsReplaced)
+{
+    auto& prompts = *panel.prompts;
+    const auto folder = temporaryFolder().getChildFile ("replace");
+    ASSERT_TRUE (folder.createDirectory());
+    const juce::String kept ("<kept/>");
+
+    // The chooser itself asks about the name it returns; only a name the editor changed is asked about here.
+    struct Case { const char* chosen; bool exists, replace, asked; };
+    const Case cases[] {
+        { "keep",      true,  false, true },
+        { "keep",      true,  true,  true },
+        { "keep.omro", true,  false, false },
+        { "fresh",     false, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.chosen) + (c.replace ? " replace" : " cancel"));
+        const auto written = folder.getChildFile (juce::File::createLegalFileName (c.chosen)).withFileExtension (".omro");
+        written.deleteFile();
+
+        if (c.exists)
+            ASSERT_TRUE (written.replaceWithText (kept));
+
+        prompts.replaceQuestions.clear();
+        prompts.replaceAnswer = c.replace;
+        prompts.fileToChoose = folder.getChildFile (c.chosen);
+        click (command ("Save File"));
+
+        ASSERT_EQ (prompts.replaceQuestions.size(), c.asked ? 1u : 0u);
+
+        if (c.asked)
+        {
+            EXPECT_EQ (prompts.replaceQuestions[0].title, "Save Mapping");
+            EXPECT_EQ (prompts.replaceQuestions[0].message, written.getFileName() + " already exists. Do you want to replace it?");
+        }
+
+        const auto overwritten = ! c.asked || c.replace;
+        EXPECT_EQ (written.loadFileAsString() == kept, ! overwritten);
+        EXPECT_EQ (written.loadFileAsString().contains ("<map"), overwritten);
+        EXPECT_TRUE (prompts.warnings.empty());
+    }
+
+    // Cancel also keeps whatever was about to end (a quit, a load) from going on.
+    ASSERT_TRUE (folder.getChildFile ("keep.omro").replaceWithText (kept));
+    selectMode (userDefinedMode);
+    click (control (1));
+    control (1).setValue (9);
+    prompts.saveAnswers = { UserPrompts::SaveChoice::save };
+    prompts.replaceAnswer = false;
+    prompts.fileToChoose = folder.getChildFile ("keep");
+    EXPECT_FALSE (panel.content.askToSaveChanges());
+    EXPECT_EQ (folder.getChildFile ("keep.omro").loadFileAsString(), kept);
+}
+
+TEST_F (ContentComponentTest, AFileGivenFromOutsideAsksAboutChangedWorkInItsModeAsLoadFileDoes)
+{
+    auto& prompts = *panel.prompts;
+    using Choice = UserPrompts::SaveChoice;
+
+    // A User Defined file whose control 1 sends 20, and a file that is no mapping.
+    const auto userFile = temporaryFolder().getChildFile ("handed-user.omro");
+    const auto notAMap = temporaryFolder().getChildFile ("handed-text.omro");
+    selectMode (userDefinedMode);
+    click (control (1));
+    control (1).setValue (20);
+    ASSERT_TRUE (model().saveMapping (userFile).wasOk());
+    ASSERT_TRUE (notAMap.replaceWithText ("not a map"));
+    TearDown();
+
+    auto userDefinedValue = []
+    {
+        return (int) MappingTree (model().getModes().getChildWithProperty (ids::mode, modeKey (userDefinedMode))).findControl (1)[ids::value];
+    };
+
+    struct Case { const char* name; ControlMode changed; juce::File file; Choice answer; bool asked, loaded; };
+    const Case cases[] {
+        { "changed map of the file's mode, Cancel",  userDefinedMode, userFile, Choice::cancel,  true,  false },
+        { "changed map of the file's mode, Discard", userDefinedMode, userFile, Choice::discard, true,  true },
+        { "another mode's map changed",              mcpMode,         userFile, Choice::cancel,  false, true },
+        { "a file that does not load",               userDefinedMode, notAMap,  Choice::cancel,  false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        panel.content.getControlModeBox().setSelectedId (0, juce::dontSendNotification);
+        selectMode (c.changed);
+        click (control (1));
+        control (1).setValue (9);
+        selectMode (c.changed == mcpMode ? logicMode : mcpMode);
+        const auto modeBefore = model().getMode();
+
+        prompts.saveQuestions.clear();
+        prompts.warnings.clear();
+        prompts.saveAnswers = { c.answer };
+        panel.content.openMappingFile (c.file);
+
+        ASSERT_EQ (prompts.saveQuestions.size(), c.asked ? 1u : 0u);
+
+        if (c.asked)
+            EXPECT_TRUE (prompts.saveQuestions[0].message.contains (modeDisplayName (userDefinedMode)));
+
+        EXPECT_EQ (model().getMode(), c.loaded ? userDefinedMode : modeBefore);
+        EXPECT_EQ (panel.content.getControlModeBox().getSelectedItemIndex(), (int) model().getMode());
+        EXPECT_EQ (userDefinedValue(), c.loaded ? 20 : c.changed == userDefinedMode ? 9 : 0);
+        EXPECT_EQ (prompts.warnings.size(), c.file == notAMap ? 1u : 0u);
+        TearDown();
+    }
 }
 
 TEST_F (ContentComponentTest, GreyedSelectorsSayWhyAndTheXSLeavesNoHiddenControlSelected)

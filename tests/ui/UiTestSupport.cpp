@@ -98,6 +98,12 @@ UserPrompts::SaveChoice FakePrompts::askToSave (const juce::String& title, const
     return answer;
 }
 
+bool FakePrompts::askToReplace (const juce::String& title, const juce::String& message)
+{
+    replaceQuestions.push_back ({ title, message });
+    return replaceAnswer;
+}
+
 Panel::Panel()
 {
     auto fake = std::make_unique<FakePrompts>();

@@ -40,10 +40,15 @@ public:
     void showWarning (const juce::String& title, const juce::String& message) override;
     void showInformation (const juce::String& title, const juce::String& message) override;
     SaveChoice askToSave (const juce::String& title, const juce::String& message) override;
+    bool askToReplace (const juce::String& title, const juce::String& message) override;
 
     // The answers to the save questions, in turn (cancel once they run out).
     std::vector<SaveChoice> saveAnswers;
     std::vector<Shown> saveQuestions;
+
+    // The answer to every replace question, and the questions asked.
+    bool replaceAnswer = false;
+    std::vector<Shown> replaceQuestions;
 
     // What the next modal dialog returns, and what every dialog does with its content before returning.
     int dialogResult = 0;

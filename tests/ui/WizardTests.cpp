@@ -406,10 +406,51 @@ TEST (FirmwareWizard, aLocalFileForAnotherProductIsRefused)
     rig.prompts.fileToChoose = rig.writeImage ("zentrola_pro_xs_v1.2.bin", patternImage (1024));
 
     rig.click (3);
-    expectBox (rig.lastBox(), Icon::WarningIcon, "Load File", "Not the matching firmware!");
+    expectBox (rig.lastBox(), Icon::WarningIcon, "Load File",
+               "Not the matching firmware!\nzentrola_pro_xs_v1.2.bin is not a firmware file for ZentrolaPro X: "
+               "its name must match *zentrola_pro_x_*.");
     EXPECT_EQ (rig.wizard->getUploadHandler()->getImageSize(), 0u);
     EXPECT_EQ (rig.wizard->getCurrentStep(), 2);
     EXPECT_EQ (rig.wizard->getFirmwareFile(), rig.prompts.fileToChoose);
+}
+
+TEST (FirmwareWizard, anImageTheUploadWouldRefuseIsRefusedWhenItIsChosen)
+{
+    const juce::String sizes ("; a firmware image has 512 to 63487 bytes.");
+
+    {
+        SCOPED_TRACE ("local file");
+        WizardRig rig;
+        runToActivated (rig);
+        rig.prompts.fileToChoose = rig.writeImage ("zentrola_pro_x_v1.4.bin", patternImage (300));
+
+        rig.click (3);
+        expectBox (rig.lastBox(), Icon::WarningIcon, "Load File",
+                   "Wrong file or cannot find this file!\nzentrola_pro_x_v1.4.bin has 300 bytes" + sizes);
+        EXPECT_EQ (rig.wizard->getCurrentStep(), 2);
+        EXPECT_FALSE (rig.wizard->getStepButton (4).isEnabled());
+
+        // Another file can be chosen at once, and goes on.
+        rig.prompts.fileToChoose = rig.writeImage ("zentrola_pro_x_v1.5.bin", patternImage (1024));
+        rig.click (3);
+        EXPECT_EQ (rig.wizard->getCurrentStep(), 3);
+        EXPECT_EQ (rig.prompts.boxes.size(), 1u);
+    }
+
+    {
+        SCOPED_TRACE ("downloaded release");
+        CatalogueServer server;
+        server.write ("x/zentrola_pro_x_v1.0.bin", patternImage (300));
+        WizardRig rig ("Zentrola Pro X", 94, true);
+        runToActivated (rig);
+
+        rig.prompts.releaseChoice = 0;
+        rig.click (3);
+        expectBox (rig.lastBox(), Icon::WarningIcon, "Load File",
+                   "Wrong file or cannot find this file!\nzentrola_pro_x_v1.0.bin has 300 bytes" + sizes);
+        EXPECT_EQ (rig.wizard->getCurrentStep(), 2);
+        EXPECT_EQ (rig.bootloader.getReceived().blockNumbers.size(), 0);
+    }
 }
 
 TEST (FirmwareWizard, aFailedUploadShowsItsErrorAndReadiesTheWizard)
