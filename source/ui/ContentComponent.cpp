@@ -3,6 +3,8 @@
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
 #include "ui/NativeUserPrompts.h"
+#include "model/SharedMessages.h"
+#include "model/SurfaceControls.h"
 #include "model/ZentrolaProX.h"
 #include "OmroBinaryData.h"
 
@@ -107,6 +109,14 @@ ContentComponent::ContentComponent()
     logoImage = juce::ImageCache::getFromMemory (OmroBinaryData::logo_png, OmroBinaryData::logo_pngSize);
     productImageX = juce::ImageCache::getFromMemory (OmroBinaryData::zentrolaProX_png, OmroBinaryData::zentrolaProX_pngSize);
     productImageXS = juce::ImageCache::getFromMemory (OmroBinaryData::zentrolaProXS_png, OmroBinaryData::zentrolaProXS_pngSize);
+
+    // Over the surface's buttons, which it only draws on.
+    addAndMakeVisible (controlMarks);
+    addAndMakeVisible (sharedWithLabel);
+    sharedWithLabel.setColour (juce::Label::textColourId, juce::Colour (0xffb34700));
+    sharedWithLabel.setFont (juce::Font (12.0f));
+    sharedWithLabel.setMinimumHorizontalScale (0.7f);
+    sharedWithLabel.setJustificationType (juce::Justification::centredLeft);
 
     model().setProductCode (isXS ? xsProductCode : xProductCode);
     setSize (1010, 670);
@@ -237,6 +247,10 @@ void ContentComponent::resized()
     layoutSelectors();
     layoutCommandButtons();
     mixerSection.setBounds (0, getProductImageArea().getBottom(), 540, 500);
+
+    controlMarks.setBounds (getLocalBounds());
+    // Between Firmware Upgrade and Connect, beside the message editor it belongs to.
+    sharedWithLabel.setBounds (firmwareUpgradeButton.getRight() + 8, getHeight() - 37, 174, 31);
 
     if (isXS)
         return;
@@ -445,6 +459,8 @@ void ContentComponent::comboBoxChanged (juce::ComboBox* box)
         if (juce::isPositiveAndBelow (channel - 1, 16))
             selected->setChannel (channel);
     }
+
+    updateSharedMessages();
 }
 
 //==============================================================================
@@ -456,6 +472,35 @@ void ContentComponent::showControl (MappableButton& button)
 
     const auto mode = model().getMode();
     messageLabel.setText (mode == huiMode || mode == logicMode ? "Function" : "Message", juce::dontSendNotification);
+    updateSharedMessages();
+}
+
+void ContentComponent::updateSharedMessages()
+{
+    const auto mode = (int) model().getMode();
+    const auto groups = findSharedMessages (mode, model().getCurrentMap());
+    auto* selected = getSelectedControl();
+    const auto selectedId = selected != nullptr ? selected->getControlNumber() : -1;
+
+    juce::Array<int> shared;
+    juce::StringArray others;
+
+    for (const auto& group : groups)
+    {
+        shared.addArray (group.ids);
+
+        if (group.ids.contains (selectedId))
+            for (auto id : group.ids)
+                if (id != selectedId)
+                    others.add (surfaceName (id));
+    }
+
+    shared.sort();
+    controlMarks.setSharedControls (shared);
+
+    const auto text = others.isEmpty() ? juce::String() : "Also sent by: " + others.joinIntoString (", ");
+    sharedWithLabel.setText (text, juce::dontSendNotification);
+    sharedWithLabel.setTooltip (text);
 }
 
 void ContentComponent::fillSelector (MapComboBox& box, MappableButton& button)
@@ -536,6 +581,8 @@ void ContentComponent::refresh()
 
     if (auto* selected = getSelectedControl())
         showControl (*selected);
+    else
+        updateSharedMessages();
 
     const auto userSwitchesEnabled = ! isHuiMode (model().getMode());
     mixerSection.getUserAButton().setEnabled (userSwitchesEnabled);
@@ -567,7 +614,21 @@ void ContentComponent::sendData()
     if (result.wasOk())
         model().markMapUnchanged (model().getMode());
 
-    prompts->showWarning ("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String ("Done!"));
+    if (result.failed())
+    {
+        prompts->showWarning ("Send Mapping", result.getErrorMessage());
+        return;
+    }
+
+    // The surface takes any map, but the host cannot tell apart controls that send the same message.
+    int sharing = 0;
+
+    for (const auto& group : findSharedMessages (model().getMode(), model().getCurrentMap()))
+        sharing += group.ids.size();
+
+    prompts->showWarning ("Send Mapping", sharing == 0 ? juce::String ("Done!")
+                                                       : "Done!\n\n" + juce::String (sharing) + " controls share a message with another"
+                                                         " control (marked on the picture).");
 }
 
 void ContentComponent::loadFile()

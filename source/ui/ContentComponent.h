@@ -2,6 +2,7 @@
 
 #include "ui/CommandButton.h"
 #include "ui/ControlModeComboBox.h"
+#include "ui/ControlMarks.h"
 #include "ui/ControlSection.h"
 #include "ui/MapComboBox.h"
 #include "ui/MixerSection.h"
@@ -49,6 +50,8 @@ public:
     void deselectAllControls();
     MappableButton* getSelectedControl();
     void refresh();
+    // Marks the controls that send the same message as another and names them for the selected one.
+    void updateSharedMessages();
     // What Load File does once a file is chosen: load it, show a failure, show the file's mode.
     void loadMappingFile (const juce::File& file);
 
@@ -78,6 +81,8 @@ public:
     MapComboBox& getMsgTypeBox() { return msgTypeBox; }
     MapComboBox& getChannelBox() { return channelBox; }
     juce::Label& getMessageLabel() { return messageLabel; }
+    ControlMarks& getControlMarks() { return controlMarks; }
+    juce::Label& getSharedWithLabel() { return sharedWithLabel; }
 
 private:
     void startFirmwareUpgrade();
@@ -106,6 +111,8 @@ private:
     CommandButton connectButton;
     MixerSection mixerSection;
     ControlSection controlSection;
+    ControlMarks controlMarks { { &mixerSection, &controlSection } };
+    juce::Label sharedWithLabel;
     bool isXS = false;
     bool logoHovered = false;
     juce::Component::SafePointer<juce::Component> focusedChild;
