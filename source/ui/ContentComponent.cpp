@@ -110,6 +110,8 @@ ContentComponent::ContentComponent()
     productImageX = juce::ImageCache::getFromMemory (OmroBinaryData::zentrolaProX_png, OmroBinaryData::zentrolaProX_pngSize);
     productImageXS = juce::ImageCache::getFromMemory (OmroBinaryData::zentrolaProXS_png, OmroBinaryData::zentrolaProXS_pngSize);
 
+    touchListener.onTouched = [this] (const ControlMessage& message) { touchControl (message); };
+
     // Over the surface's buttons, which it only draws on.
     addAndMakeVisible (controlMarks);
     addAndMakeVisible (sharedWithLabel);
@@ -604,7 +606,31 @@ void ContentComponent::connectToDevice()
     options.useBottomRightCornerResizer = false;
 
     if (prompts->runModal (options) > 0)
-        model().setDeviceName (chooser->getSelectedDeviceName());
+    {
+        const auto name = chooser->getSelectedDeviceName();
+        model().setDeviceName (name);
+        touchListener.listenTo (name);
+
+        if (onDeviceConnected != nullptr)
+            onDeviceConnected (name);
+    }
+}
+
+void ContentComponent::touchControl (const ControlMessage& message)
+{
+    juce::Array<int> shown;
+
+    for (auto* button : controlMarks.findButtons (controlsSending (model().getMode(), model().getCurrentMap(), message)))
+        if (controlMarks.isShown (*button))
+            shown.add (button->getControlNumber());
+
+    if (shown.isEmpty())
+        return;
+
+    if (auto* first = controlMarks.findButtons ({ shown[0] })[0])
+        buttonClicked (first);
+
+    controlMarks.flash (shown);
 }
 
 void ContentComponent::sendData()
@@ -708,8 +734,16 @@ bool ContentComponent::askToSaveChanges (ControlMode mode)
 
 void ContentComponent::startFirmwareUpgrade()
 {
+    // The wizard opens the surface's ports itself, and the device may leave and come back under
+    // other ports: the input is let go meanwhile and looked up again afterwards.
+    const auto wasListening = touchListener.isListening();
+    touchListener.stop();
+
     // The wizard runs modally until it closes; its result means nothing to the panel.
     vexlar::launchFirmwareUpgrade (isXS ? xsProductCode : xProductCode, this, true, true);
+
+    if (wasListening)
+        touchListener.listenTo (model().getDeviceName());
 }
 
 } // namespace omro

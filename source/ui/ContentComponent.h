@@ -6,6 +6,7 @@
 #include "ui/ControlSection.h"
 #include "ui/MapComboBox.h"
 #include "ui/MixerSection.h"
+#include "ui/SurfaceTouchListener.h"
 #include "ui/UserPrompts.h"
 #include "model/ControlModes.h"
 
@@ -52,6 +53,12 @@ public:
     void refresh();
     // Marks the controls that send the same message as another and names them for the selected one.
     void updateSharedMessages();
+    // A message from the connected surface: the shown controls that send it flash and the first is
+    // selected, as a click would select it.
+    void touchControl (const ControlMessage& message);
+    SurfaceTouchListener& getTouchListener() { return touchListener; }
+    // Called with the port's name once Connect has chosen a device.
+    std::function<void (const juce::String& deviceName)> onDeviceConnected;
     // What Load File does once a file is chosen: load it, show a failure, show the file's mode.
     void loadMappingFile (const juce::File& file);
 
@@ -117,6 +124,8 @@ private:
     bool logoHovered = false;
     juce::Component::SafePointer<juce::Component> focusedChild;
     std::unique_ptr<UserPrompts> prompts;
+    // Last, so that it stops before anything it reports to goes.
+    SurfaceTouchListener touchListener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
 };

@@ -1,4 +1,5 @@
 #include "ui/ZentrolaProXApplication.h"
+#include "ui/ContentComponent.h"
 
 #include "device/MidiPorts.h"
 #include "firmware/UpgradeActivity.h"
@@ -83,6 +84,16 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
         title << " (simulated devices)";
 
     mainWindow = std::make_unique<MainWindow> (title);
+
+    // The simulated surfaces can be touched from windows of their own, offered once one is connected.
+    if (auto* devices = environment->getSimulatedDevices())
+    {
+        simulatedSurfaceWindows = std::make_unique<SimulatedSurfaceWindows> (*devices);
+
+        if (auto* panel = dynamic_cast<ContentComponent*> (mainWindow->getContentComponent()))
+            panel->onDeviceConnected = [this] (const juce::String& name) { simulatedSurfaceWindows->showFor (name); };
+    }
+
     openMappingFile (fileToOpen);
 }
 
@@ -99,6 +110,7 @@ void ZentrolaProXApplication::openMappingFile (const juce::File& file)
 
 void ZentrolaProXApplication::shutdown()
 {
+    simulatedSurfaceWindows = nullptr;
     mainWindow = nullptr;
 
     if (auto* model = ZentrolaProX::getInstance())

@@ -4,6 +4,7 @@
 #include "ui/EditorEnvironment.h"
 #include "ui/EventLoopNudger.h"
 #include "ui/MainWindow.h"
+#include "ui/SimulatedSurfaceWindow.h"
 #include "ui/SingleInstance.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -42,6 +43,7 @@ private:
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<EditorEnvironment> environment;   // outlives the window and the model, which open ports
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<SimulatedSurfaceWindows> simulatedSurfaceWindows;    // --simulate only
     std::unique_ptr<MappingTree> defaultMap; // destroyed before the window pointer, as declared after it
     bool askingToSave = false;
 

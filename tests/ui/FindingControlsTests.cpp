@@ -39,8 +39,93 @@ namespace
             panel.content.getMessageBox().setSelectedItemIndex (7, juce::sendNotificationSync);
         }
 
+        // Runs the message loop until the condition holds; generous, as the machine may be busy.
+        static bool waitFor (const std::function<bool()>& condition)
+        {
+            for (int i = 0; i < 1000 && ! condition(); ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+            return condition();
+        }
+
         Panel panel;
     };
+}
+
+// The surface's own input, reached from another thread, selects and flashes on the message thread.
+TEST_F (KnowYourSurface, ATouchOfTheConnectedSurfaceSelectsAndFlashesItsControls)
+{
+    VirtualMidiPorts ports;
+    SimulatedSurface surface ("Zentrola Pro X");
+    surface.setPauseNeeded (0);
+    ports.attach (surface);
+    ScopedMidiPorts scopedPorts (ports);
+    auto& content = panel.content;
+
+    // Not connected yet: a touch reaches nobody.
+    surface.touch (3);
+    ports.waitUntilDelivered();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (content.getSelectedControl(), nullptr);
+
+    panel.prompts->dialogResult = 1;
+    click (command ("Connect"));
+    ASSERT_EQ (content.getTouchListener().getInputName(), "Zentrola Pro X");
+
+    const auto received = surface.getNumMessagesReceived();
+    surface.touch (3);
+    ASSERT_TRUE (waitFor ([&] { return content.getSelectedControl() == &control (3); }));
+    EXPECT_EQ (content.getControlMarks().getFlashingControls(), juce::Array<int> ({ 3 }));
+    EXPECT_EQ (content.getMessageBox().getSelectedItemIndex(), 2);   // shown as a click shows it
+    EXPECT_EQ (surface.getNumMessagesReceived(), received);           // nothing goes back
+
+    // Two controls with one message: both flash, the first is selected.
+    selectMode (userDefinedMode);
+    sendCc7OnChannel5 (1);
+    sendCc7OnChannel5 (2);
+    click (command ("Send Data"));
+    ports.waitUntilDelivered();
+    ASSERT_TRUE (surface.getLastTransfer().isGood());
+    click (control (50));
+
+    surface.touch (2);
+    ASSERT_TRUE (waitFor ([&] { return content.getSelectedControl() == &control (1); }));
+    EXPECT_EQ (content.getControlMarks().getFlashingControls(), juce::Array<int> ({ 1, 2 }));
+
+    // The flash is brief.
+    EXPECT_TRUE (waitFor ([&] { return content.getControlMarks().getFlashingControls().isEmpty(); }));
+}
+
+TEST (SurfaceInputs, AreFoundByNameOrElseByProduct)
+{
+    struct Case { const char* output; juce::StringArray inputs; const char* expected; };
+
+    for (const auto& c : { Case { "Zentrola Pro X", { "Zentrola Pro XS", "Zentrola Pro X" }, "Zentrola Pro X" },
+                           Case { "Zentrola Pro X MIDI 1", { "Other", "Zentrola Pro X MIDI In" }, "Zentrola Pro X MIDI In" },
+                           Case { "Zentrola Pro X MIDI 1", { "Zentrola Pro XS MIDI In" }, "" },
+                           Case { "Some Synth", { "Some Synth In" }, "" },
+                           Case { "", { "" }, "" } })
+        EXPECT_EQ (SurfaceTouchListener::findInputFor (c.output, c.inputs), c.expected) << c.output;
+}
+
+TEST (SurfaceInputs, TakeTouchesAndLeaveReleases)
+{
+    using M = juce::MidiMessage;
+    struct Case { M message; std::optional<ControlMessage> expected; };
+
+    const Case cases[] {
+        { M::noteOn (2, 60, (juce::uint8) 127), ControlMessage { MessageType::note, 2, 60 } },
+        { M::noteOn (2, 60, (juce::uint8) 0), std::nullopt },
+        { M::noteOff (2, 60), std::nullopt },
+        { M::controllerEvent (5, 7, 1), ControlMessage { MessageType::cc, 5, 7 } },
+        { M::controllerEvent (5, 7, 0), std::nullopt },
+        { M::programChange (4, 3), ControlMessage { MessageType::program, 4, 3 } },
+        { M::pitchWheel (9, 100), ControlMessage { MessageType::pitch, 9, 0 } },
+        { M::channelPressureChange (1, 5), std::nullopt },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SurfaceTouchListener::touchedMessage (c.message), c.expected) << c.message.getDescription();
 }
 
 TEST_F (KnowYourSurface, ControlsThatShareAMessageAreMarkedAndNamed)
