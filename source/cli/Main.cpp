@@ -77,10 +77,13 @@ namespace
           "Exit status 0 when no two controls share a message, 1 when any do.\n",
           runCheck },
 
-        { "render", "render FILE OUT.png [--product CODE]",
-          "Paints the editor's panel with the mapping file loaded, every control's caption drawn in, into a PNG\n"
+        { "render", "render FILE OUT.png|OUT.jpg [--product CODE] [--names]",
+          "Paints the editor's panel with the mapping file loaded, every control's caption drawn in, into a\n"
           "picture for printing as a reference chart: 1010 x 670 for the ZentrolaPro X, 760 x 670 for the XS.\n"
-          "Needs no window. --product as for show.\n",
+          "PNG when OUT ends in .png, JPEG for .jpg or .jpeg; any other name is refused (exit status 1).\n"
+          "Needs no window. --product as for show.\n"
+          "--names     write each control's name on the surface under its caption, and leave out the editor's\n"
+          "            boxes and command buttons\n",
           runRender },
 
         { "dump", "dump [FILE] [--mode KEY] [--product CODE]",

@@ -418,7 +418,7 @@ void ContentComponent::buttonClicked (juce::Button* button)
         deselectAllControls();
         control->setToggleState (true, juce::dontSendNotification);
         showControl (*control);
-        control->setTooltip (control->getLabelText());
+        control->setTooltip (control->getHoverText());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "ui/ControlMarks.h"
+#include "model/SurfaceControls.h"
 
 namespace omro
 {
@@ -73,8 +74,47 @@ juce::Rectangle<int> ControlMarks::getSharedMarkArea (MappableButton& button) co
     return area.isEmpty() ? area : juce::Rectangle<int> (area.getRight() - 9, area.getY() + 1, 8, 8);
 }
 
+void ControlMarks::setShowsNames (bool shouldShow)
+{
+    namesShown = shouldShow;
+    repaint();
+}
+
+juce::Rectangle<int> ControlMarks::getNameArea (MappableButton& button) const
+{
+    const auto area = areaOf (button);
+    return area.isEmpty() ? area : juce::Rectangle<int> (area.getX() - 6, area.getBottom() - 2, area.getWidth() + 12, 11);
+}
+
 void ControlMarks::paint (juce::Graphics& g)
 {
+    if (namesShown)
+    {
+        juce::Array<int> all;
+
+        for (int id = 1; id <= numControls; ++id)
+            all.add (id);
+
+        g.setFont (juce::Font (9.5f, juce::Font::bold));
+
+        for (auto* button : findButtons (all))
+        {
+            const auto area = getNameArea (*button);
+
+            if (area.isEmpty())
+                continue;
+
+            // On a light ground of its own, since it may reach over the control below.
+            const auto name = surfaceName (button->getControlNumber());
+            const auto width = juce::jmin ((float) area.getWidth(), g.getCurrentFont().getStringWidthFloat (name) + 4.0f);
+            const auto ground = area.toFloat().withSizeKeepingCentre (width, (float) area.getHeight());
+            g.setColour (juce::Colour (0xe6ffffff));
+            g.fillRoundedRectangle (ground, 2.0f);
+            g.setColour (juce::Colours::black);
+            g.drawFittedText (name, area, juce::Justification::centred, 1, 0.6f);
+        }
+    }
+
     for (auto* button : findButtons (flashingControls))
     {
         const auto area = areaOf (*button);

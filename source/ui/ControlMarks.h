@@ -24,6 +24,12 @@ public:
     void flash (const juce::Array<int>& ids);
     const juce::Array<int>& getFlashingControls() const { return flashingControls; }
 
+    // Writes each shown control's name on the surface under it (printed charts).
+    void setShowsNames (bool shouldShow);
+    bool showsNames() const                             { return namesShown; }
+    // Where a control's name is written, in this component's space.
+    juce::Rectangle<int> getNameArea (MappableButton& button) const;
+
     static constexpr int flashMilliseconds = 700;
     static constexpr juce::uint32 sharedMarkColour = 0xffff8c00;
     static constexpr juce::uint32 flashColour = 0xffffd700;
@@ -42,6 +48,7 @@ private:
 
     juce::Array<juce::Component*> sections;
     juce::Array<int> sharedControls, flashingControls;
+    bool namesShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlMarks)
 };

@@ -1,6 +1,8 @@
 #include "support/CliRun.h"
 #include "support/ScratchFolder.h"
+#include <juce_graphics/juce_graphics.h>
 #include <gtest/gtest.h>
+#include <cstring>
 
 using omro::test::runCli;
 
@@ -77,4 +79,60 @@ TEST_F (CliCheckAndChart, ShowJsonCarriesTheSameGroups)
     const auto factory = juce::JSON::parse (runCli ({ "show", factoryMap ("mackie").getFullPathName(), "--json" }).out);
     EXPECT_TRUE (factory["sharedMessages"].isArray());
     EXPECT_EQ (factory["sharedMessages"].size(), 0);
+}
+
+TEST_F (CliCheckAndChart, RenderWritesTheFormatItsNameAsksForAndNamesOnAChart)
+{
+    const auto map = factoryMap ("user-defined");
+
+    auto render = [&] (const juce::String& name, const juce::StringArray& extra = {})
+    {
+        juce::StringArray args { "render", map.getFullPathName(), folder.getChildFile (name).getFullPathName() };
+        args.addArray (extra);
+        return runCli (args);
+    };
+
+    // The format follows the name's ending; anything else is refused and nothing is written.
+    struct Case { const char* name; int exitCode; const char* magic; };
+
+    for (const auto& c : { Case { "chart.png", 0, "\x89PNG" }, Case { "chart.JPG", 0, "\xff\xd8\xff" },
+                           Case { "chart.jpeg", 0, "\xff\xd8\xff" }, Case { "chart.gif", 1, nullptr },
+                           Case { "chart", 1, nullptr } })
+    {
+        const auto run = render (c.name);
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.name << ": " << run.err;
+        const auto out = folder.getChildFile (c.name);
+
+        if (c.magic == nullptr)
+        {
+            EXPECT_FALSE (out.exists()) << c.name;
+            EXPECT_TRUE (run.err.contains (".png, .jpg or .jpeg")) << run.err;
+            continue;
+        }
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (out.loadFileAsData (bytes)) << c.name;
+        EXPECT_EQ (std::memcmp (bytes.getData(), c.magic, strlen (c.magic)), 0) << c.name;
+        EXPECT_EQ (juce::ImageFileFormat::loadFrom (out).getBounds(), juce::Rectangle<int> (0, 0, 1010, 670)) << c.name;
+    }
+
+    // With names: the boxes and commands are gone, and the names are written where the panel had nothing.
+    ASSERT_EQ (render ("names.png", { "--names" }).exitCode, 0);
+    const auto plain = juce::ImageFileFormat::loadFrom (folder.getChildFile ("chart.png"));
+    const auto named = juce::ImageFileFormat::loadFrom (folder.getChildFile ("names.png"));
+    ASSERT_TRUE (plain.isValid() && named.isValid());
+
+    auto differsIn = [&] (juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (plain.getPixelAt (x, y) != named.getPixelAt (x, y))
+                    return true;
+        return false;
+    };
+
+    EXPECT_TRUE (differsIn ({ 24, 66 + 183, 51, 11 })) << "REC 1's name, under it";
+    EXPECT_TRUE (differsIn ({ 343, 637, 94, 23 })) << "Connect left out";
+    EXPECT_TRUE (differsIn ({ 45, 605, 200, 22 })) << "the mode box left out";
+    EXPECT_FALSE (differsIn ({ 0, 0, 20, 20 })) << "the panel's corner as it was";
 }
