@@ -2,6 +2,7 @@
 #include "firmware/FirmwareUpgradeComponent.h"
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
+#include "ui/MappingFolder.h"
 #include "ui/NativeUserPrompts.h"
 #include "model/SharedMessages.h"
 #include "model/SurfaceControls.h"
@@ -662,6 +663,7 @@ void ContentComponent::loadFile()
     if (! askToSaveChanges (model().getMode()))
         return;
 
+    prompts->setStartFolder (MappingFolder::load());
     const auto file = prompts->chooseFileToOpen ("Load Mapping", mappingFileWildcard);
 
     if (file != juce::File())
@@ -674,6 +676,8 @@ void ContentComponent::loadMappingFile (const juce::File& file)
 
     if (result.failed())
         prompts->showWarning ("Load Mapping", result.getErrorMessage());
+    else
+        MappingFolder::remember (file);
 
     controlModeBox.setSelectedItemIndex (model().getMode(), juce::dontSendNotification);
     refresh();
@@ -681,6 +685,7 @@ void ContentComponent::loadMappingFile (const juce::File& file)
 
 bool ContentComponent::saveFile()
 {
+    prompts->setStartFolder (MappingFolder::load());
     auto file = prompts->chooseFileToSave ("Save Mapping", mappingFileWildcard);
 
     if (file == juce::File())
@@ -694,6 +699,8 @@ bool ContentComponent::saveFile()
 
     if (result.failed())
         prompts->showWarning ("Save Mapping", result.getErrorMessage());
+    else
+        MappingFolder::remember (file);
 
     return result.wasOk();
 }

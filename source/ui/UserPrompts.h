@@ -34,6 +34,13 @@ public:
 
     // Asks whether to save changed work before it is replaced or left: Save, Discard or Cancel.
     virtual SaveChoice askToSave (const juce::String& title, const juce::String& message) = 0;
+
+    // The folder the file choosers open in; File() leaves it to the system.
+    void setStartFolder (const juce::File& folder)  { startFolder = folder; }
+    const juce::File& getStartFolder() const         { return startFolder; }
+
+protected:
+    juce::File startFolder;
 };
 
 } // namespace omro

@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "ui/MappingFolder.h"
 #include "device/SimulatedSurface.h"
 #include "device/VirtualMidiPorts.h"
 
@@ -171,6 +172,36 @@ TEST_F (KnowYourSurface, ControlsThatShareAMessageAreMarkedAndNamed)
     content.getChannelBox().setSelectedId (6, juce::sendNotificationSync);
     EXPECT_TRUE (marks.getSharedControls().isEmpty());
     EXPECT_EQ (content.getSharedWithLabel().getText(), "");
+}
+
+TEST_F (KnowYourSurface, LoadAndSaveStartInTheFolderLastUsed)
+{
+    const auto folder = temporaryFolder().getChildFile ("maps");
+    ASSERT_TRUE (folder.createDirectory());
+    auto& prompts = *panel.prompts;
+    const auto store = MappingFolder::getStoreFile();
+    store.deleteFile();
+
+    prompts.fileToChoose = folder.getChildFile ("mine.omro");
+    click (command ("Save File"));
+    ASSERT_TRUE (prompts.fileToChoose.existsAsFile());
+    EXPECT_EQ (MappingFolder::load(), folder);
+    EXPECT_NE (store, ZentrolaProX::getSettingsFile());
+
+    prompts.setStartFolder ({});
+    click (command ("Load File"));
+    EXPECT_EQ (prompts.getStartFolder(), folder);
+
+    // A file that does not load leaves the folder as it was.
+    const auto elsewhere = temporaryFolder().getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    prompts.fileToChoose = elsewhere.getChildFile ("missing.omro");
+    click (command ("Load File"));
+    EXPECT_EQ (MappingFolder::load(), folder);
+
+    // A folder that has gone is not offered.
+    folder.deleteRecursively();
+    EXPECT_EQ (MappingFolder::load(), juce::File());
 }
 
 } // namespace omro::test

@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "ui/MappingFolder.h"
 
 namespace omro::test
 {
@@ -15,12 +16,14 @@ namespace
             folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("omro-ui-tests", {});
             folder.createDirectory();
             ZentrolaProX::setSettingsFolderOverride (folder.getChildFile ("settings"));
+            MappingFolder::setStoreFolderOverride (folder.getChildFile ("config"));
             ZentrolaProX::getInstance();
         }
 
         void TearDown() override
         {
             ZentrolaProX::deleteInstance();
+            MappingFolder::setStoreFolderOverride ({});
             folder.deleteRecursively();
         }
 
