@@ -15,6 +15,7 @@ int runNew (const juce::StringArray& args);
 int runShow (const juce::StringArray& args);
 int runSet (const juce::StringArray& args);
 int runDiff (const juce::StringArray& args);
+int runCheck (const juce::StringArray& args);
 int runRender (const juce::StringArray& args);
 int runDump (const juce::StringArray& args);
 int runSend (const juce::StringArray& args);

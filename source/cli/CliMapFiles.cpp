@@ -2,6 +2,7 @@
 #include "cli/CliModel.h"
 #include "cli/CliOptions.h"
 #include "cli/ControlListing.h"
+#include "cli/SharedMessageListing.h"
 #include "firmware/ProductCatalogue.h"
 #include "model/SurfaceControls.h"
 #include "ui/MappableButton.h"
@@ -168,6 +169,7 @@ int runShow (const juce::StringArray& args)
     object->setProperty ("product", product);
     object->setProperty ("productName", vexlar::productName (product));
     object->setProperty ("controls", controls);
+    object->setProperty ("sharedMessages", sharedMessagesJson (findSharedMessages (mode, model->getCurrentMap())));
     printJson (juce::var (object.release()));
     return exitOk;
 }

@@ -54,6 +54,25 @@ namespace
         png_destroy_write_struct (&png, &info);
         return true;
     }
+
+    bool writeJpeg (const juce::Image& picture, juce::OutputStream& out)
+    {
+        juce::JPEGImageFormat jpeg;
+        jpeg.setQuality (0.92f);
+        return jpeg.writeImageToStream (picture, out);
+    }
+
+    enum class PictureFormat { none, png, jpeg };
+
+    // By the name's ending, as a printing or viewing program would read it.
+    PictureFormat pictureFormatFor (const juce::File& file)
+    {
+        const auto extension = file.getFileExtension().toLowerCase();
+
+        if (extension == ".png")                            return PictureFormat::png;
+        if (extension == ".jpg" || extension == ".jpeg")    return PictureFormat::jpeg;
+        return PictureFormat::none;
+    }
 }
 
 int runRender (const juce::StringArray& args)
@@ -64,13 +83,13 @@ int runRender (const juce::StringArray& args)
     setenv ("DISPLAY", "omro-cli-paints-without-a-display:none", 1);
 
     ParsedOptions options;
-    const auto error = parseArguments (args, { "--product" }, {}, true, options);
+    const auto error = parseArguments (args, { "--product" }, { "--names" }, true, options);
 
     if (error.isNotEmpty())
         return usageError ("render: " + error);
 
     if (options.plain.size() != 2)
-        return usageError ("render needs a mapping file and an output file, OUT.png");
+        return usageError ("render needs a mapping file and an output file, OUT.png or OUT.jpg");
 
     int product = ContentComponent::xProductCode;
 
@@ -88,6 +107,11 @@ int runRender (const juce::StringArray& args)
     if (outFile.isDirectory())
         return failWith (juce::Result::fail ("omro-cli: " + outPath + ": is a folder"));
 
+    const auto format = pictureFormatFor (outFile);
+
+    if (format == PictureFormat::none)
+        return failWith (juce::Result::fail ("omro-cli: " + outPath + ": the picture's name must end in .png, .jpg or .jpeg"));
+
     CliModel model;
     const auto loaded = model.loadFile (options.plain[0]);
 
@@ -98,6 +122,16 @@ int runRender (const juce::StringArray& args)
     ContentComponent panel;
     panel.setXSModel (product == ContentComponent::xsProductCode);
     panel.refresh();
+
+    // A printable chart: the surface with every control's name, without the editor's boxes and commands.
+    if (options.has ("--names"))
+    {
+        for (auto* child : panel.getChildren())
+            if (child != &panel.getMixerSection() && child != &panel.getControlSection() && child != &panel.getControlMarks())
+                child->setVisible (false);
+
+        panel.getControlMarks().setShowsNames (true);
+    }
 
     juce::Image picture (juce::Image::RGB, panel.getWidth(), panel.getHeight(), true);
     {
@@ -110,7 +144,8 @@ int runRender (const juce::StringArray& args)
     bool written = false;
 
     if (auto stream = temporary.getFile().createOutputStream())
-        written = writePng (picture, *stream) && stream->getStatus().wasOk();
+        written = (format == PictureFormat::png ? writePng (picture, *stream) : writeJpeg (picture, *stream))
+                   && stream->getStatus().wasOk();
 
     if (! written || ! temporary.overwriteTargetFileWithTemporary())
         return failWith (juce::Result::fail ("omro-cli: " + outPath + ": could not be written"));

@@ -50,8 +50,8 @@ namespace
           "id, kind, the control's name on the surface, type (note, cc, program, pitch), channel, value and\n"
           "the caption the editor shows for it. In HUI type and channel are \"-\", as the editor leaves them empty.\n"
           "--product   CODE: 94 or X (ZentrolaPro X, default), 130 or XS (ZentrolaPro XS: its controls only)\n"
-          "--json      one JSON object: mode, modeName, product, productName and the controls (HUI: type and\n"
-          "            channel null)\n",
+          "--json      one JSON object: mode, modeName, product, productName, the controls (HUI: type and\n"
+          "            channel null) and sharedMessages, the groups check lists ({\"message\", \"controls\"})\n",
           runShow },
 
         { "set", "set FILE ID [--type note|cc|pitch|program] [--chan N] [--value N]",
@@ -70,10 +70,20 @@ namespace
           "Exit status 0 when they are equal, 1 when they differ, 2 on an error (as diff(1)).\n",
           runDiff },
 
-        { "render", "render FILE OUT.png [--product CODE]",
-          "Paints the editor's panel with the mapping file loaded, every control's caption drawn in, into a PNG\n"
+        { "check", "check FILE",
+          "Lists the controls of the mapping file that send the same message (the same type, channel and value;\n"
+          "in HUI the same function), which the host cannot tell apart: each message on a line, then a line per\n"
+          "control sending it, with a tab, its id, a tab and its name. The locked controls are left out.\n"
+          "Exit status 0 when no two controls share a message, 1 when any do.\n",
+          runCheck },
+
+        { "render", "render FILE OUT.png|OUT.jpg [--product CODE] [--names]",
+          "Paints the editor's panel with the mapping file loaded, every control's caption drawn in, into a\n"
           "picture for printing as a reference chart: 1010 x 670 for the ZentrolaPro X, 760 x 670 for the XS.\n"
-          "Needs no window. --product as for show.\n",
+          "PNG when OUT ends in .png, JPEG for .jpg or .jpeg; any other name is refused (exit status 1).\n"
+          "Needs no window. --product as for show.\n"
+          "--names     write each control's name on the surface under its caption, and leave out the editor's\n"
+          "            boxes and command buttons\n",
           runRender },
 
         { "dump", "dump [FILE] [--mode KEY] [--product CODE]",

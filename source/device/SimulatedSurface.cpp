@@ -1,5 +1,6 @@
 #include "device/SimulatedSurface.h"
 #include "device/MidiHex.h"
+#include "model/ControlModes.h"
 
 namespace omro
 {
@@ -50,6 +51,16 @@ namespace
     juce::String hexByte (int value)
     {
         return juce::String::toHexString (value & 0xff).paddedLeft ('0', 2).toUpperCase();
+    }
+
+    // The type nibble of a transfer's type code (faders know CC and Pitch only).
+    int typeNibbleOfCode (int id, int typeCode)
+    {
+        if (isFader (id))
+            return typeCode == 1 ? MessageType::pitch : MessageType::cc;
+
+        constexpr int nibbles[] { MessageType::note, MessageType::pitch, MessageType::cc, MessageType::program };
+        return juce::isPositiveAndBelow (typeCode, 4) ? nibbles[typeCode] : -1;
     }
 
     juce::String messageLabel (int position)
@@ -171,6 +182,67 @@ void SimulatedSurface::clear()
     inTransfer = false;
     strayMessages.clear();
     numMessagesReceived = 0;
+}
+
+std::vector<juce::MidiMessage> SimulatedSurface::touchMessages (int id) const
+{
+    if (recordIndex (id) < 0)
+        return {};
+
+    int type = -1, channel = 1, value = 0;
+    {
+        const juce::ScopedLock sl (lock);
+        const auto held = std::find_if (transfers.rbegin(), transfers.rend(), [] (const Transfer& t) { return t.isGood(); });
+
+        if (held == transfers.rend())
+        {
+            const auto& factory = factoryMessageTable()[(size_t) recordIndex (id)];
+            type = factory.type;
+            channel = (factory.status & 0x0f) + 1;
+            value = defaultValue (mcpMode, id);
+        }
+        else
+        {
+            if (held->mode == huiMode)
+                return {};
+
+            const auto& control = held->control (id);
+            type = typeNibbleOfCode (id, control.typeCode);
+            channel = control.channel;
+            value = control.value;
+        }
+    }
+
+    if (! juce::isPositiveAndBelow (channel - 1, 16) || ! juce::isPositiveAndBelow (value, 128))
+        return {};
+
+    const auto kind = kindOfControl (id);
+
+    switch (type)
+    {
+        case MessageType::note:
+            return { juce::MidiMessage::noteOn (channel, value, (juce::uint8) 127), juce::MidiMessage::noteOn (channel, value, (juce::uint8) 0) };
+        case MessageType::cc:
+            // A switch goes on and off; a knob or the jog wheel turns one step clockwise; a fader moves to the middle.
+            if (kind == ControlKind::button)
+                return { juce::MidiMessage::controllerEvent (channel, value, 127), juce::MidiMessage::controllerEvent (channel, value, 0) };
+
+            return { juce::MidiMessage::controllerEvent (channel, value, kind == ControlKind::knob || kind == ControlKind::jogWheel ? 1 : 64) };
+        case MessageType::program:
+            return { juce::MidiMessage::programChange (channel, value) };
+        case MessageType::pitch:
+            return { juce::MidiMessage::pitchWheel (channel, 8192) };
+        default:
+            return {};
+    }
+}
+
+void SimulatedSurface::touch (int id)
+{
+    const auto name = getPortName();
+
+    for (const auto& message : touchMessages (id))
+        sendToComputer (name, message);
 }
 
 // A transfer still waiting for messages, as it stands now.

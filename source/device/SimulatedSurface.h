@@ -66,6 +66,13 @@ public:
     int getNumMessagesReceived() const;
     void clear();
 
+    // What touching control id (pressing a button, turning a knob a step, moving a fader) sends to the
+    // computer under the mapping the surface holds: that of its last complete transfer, or the factory
+    // MCP map before any. Nothing when that transfer was for HUI, whose messages are not simulated.
+    std::vector<juce::MidiMessage> touchMessages (int id) const;
+    // Sends them on the surface's input port.
+    void touch (int id);
+
     // VirtualDevice
     juce::StringArray getOutputPortNames() const override;
     juce::StringArray getInputPortNames() const override;

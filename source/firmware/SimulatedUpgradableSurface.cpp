@@ -7,6 +7,13 @@ SimulatedUpgradableSurface::SimulatedUpgradableSurface (const juce::String& name
     : portName (name), surface (name), bootloader (name)
 {
     adoptPart (bootloader);
+    adoptPart (surface);
+}
+
+void SimulatedUpgradableSurface::touch (int id)
+{
+    if (! bootloader.isInUpgradeMode())
+        surface.touch (id);
 }
 
 SimulatedUpgradableSurface::~SimulatedUpgradableSurface()

@@ -21,6 +21,9 @@ public:
     omro::SimulatedSurface& getSurface()            { return surface; }
     SimulatedBootloader& getBootloader()            { return bootloader; }
 
+    // A touch of a control of the running surface (SimulatedSurface::touch); nothing in upgrade mode.
+    void touch (int id);
+
     juce::StringArray getOutputPortNames() const override;
     juce::StringArray getInputPortNames() const override;
     void messageReceived (const juce::String& portName, const juce::MidiMessage& message) override;

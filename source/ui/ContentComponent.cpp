@@ -3,8 +3,11 @@
 #include "firmware/ProductCatalogue.h"
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
+#include "ui/MappingFolder.h"
 #include "ui/NativeUserPrompts.h"
 #include "model/UnloadableMapping.h"
+#include "model/SharedMessages.h"
+#include "model/SurfaceControls.h"
 #include "model/ZentrolaProX.h"
 #include "OmroBinaryData.h"
 
@@ -166,6 +169,16 @@ ContentComponent::ContentComponent()
     productImageX = juce::ImageCache::getFromMemory (OmroBinaryData::zentrolaProX_png, OmroBinaryData::zentrolaProX_pngSize);
     productImageXS = juce::ImageCache::getFromMemory (OmroBinaryData::zentrolaProXS_png, OmroBinaryData::zentrolaProXS_pngSize);
 
+    touchListener.onTouched = [this] (const ControlMessage& message) { touchControl (message); };
+
+    // Over the surface's buttons, which it only draws on.
+    addAndMakeVisible (controlMarks);
+    addAndMakeVisible (sharedWithLabel);
+    sharedWithLabel.setColour (juce::Label::textColourId, juce::Colour (0xffb34700));
+    sharedWithLabel.setFont (juce::Font (12.0f));
+    sharedWithLabel.setMinimumHorizontalScale (0.7f);
+    sharedWithLabel.setJustificationType (juce::Justification::centredLeft);
+
     model().setProductCode (isXS ? xsProductCode : xProductCode);
     setSize (1010, 670);
 
@@ -297,6 +310,10 @@ void ContentComponent::resized()
     layoutSelectors();
     layoutCommandButtons();
     mixerSection.setBounds (0, getProductImageArea().getBottom(), 540, 500);
+
+    controlMarks.setBounds (getLocalBounds());
+    // Between Firmware Upgrade and Connect, beside the message editor it belongs to.
+    sharedWithLabel.setBounds (firmwareUpgradeButton.getRight() + 8, getHeight() - 37, 174, 31);
 
     if (isXS)
         return;
@@ -490,7 +507,7 @@ void ContentComponent::selectControl (MappableButton& control)
     deselectAllControls();
     control.setToggleState (true, juce::dontSendNotification);
     showControl (control);
-    control.setTooltip (control.getLabelText());
+    control.setTooltip (control.getHoverText());
 }
 
 juce::Array<MappableButton*> ContentComponent::getSelectableControls()
@@ -609,6 +626,8 @@ void ContentComponent::comboBoxChanged (juce::ComboBox* box)
         if (juce::isPositiveAndBelow (channel - 1, 16))
             selected->setChannel (channel);
     }
+
+    updateSharedMessages();
 }
 
 //==============================================================================
@@ -620,6 +639,35 @@ void ContentComponent::showControl (MappableButton& button)
 
     const auto mode = model().getMode();
     messageLabel.setText (mode == huiMode || mode == logicMode ? "Function" : "Message", juce::dontSendNotification);
+    updateSharedMessages();
+}
+
+void ContentComponent::updateSharedMessages()
+{
+    const auto mode = (int) model().getMode();
+    const auto groups = findSharedMessages (mode, model().getCurrentMap());
+    auto* selected = getSelectedControl();
+    const auto selectedId = selected != nullptr ? selected->getControlNumber() : -1;
+
+    juce::Array<int> shared;
+    juce::StringArray others;
+
+    for (const auto& group : groups)
+    {
+        shared.addArray (group.ids);
+
+        if (group.ids.contains (selectedId))
+            for (auto id : group.ids)
+                if (id != selectedId)
+                    others.add (surfaceName (id));
+    }
+
+    shared.sort();
+    controlMarks.setSharedControls (shared);
+
+    const auto text = others.isEmpty() ? juce::String() : "Also sent by: " + others.joinIntoString (", ");
+    sharedWithLabel.setText (text, juce::dontSendNotification);
+    sharedWithLabel.setTooltip (text);
 }
 
 void ContentComponent::fillSelector (MapComboBox& box, MappableButton& button)
@@ -700,6 +748,8 @@ void ContentComponent::refresh()
 
     if (auto* selected = getSelectedControl())
         showControl (*selected);
+    else
+        updateSharedMessages();
 
     const auto userSwitchesEnabled = ! isHuiMode (model().getMode());
     mixerSection.getUserAButton().setEnabled (userSwitchesEnabled);
@@ -725,6 +775,10 @@ void ContentComponent::connectToDevice()
 
     const auto name = chooser->getSelectedDeviceName();
     model().setDeviceName (name);
+    touchListener.listenTo (name);
+
+    if (onDeviceConnected != nullptr)
+        onDeviceConnected (name);
 
     // A port that names its model decides which one is shown and sent, as a click on the picture would.
     const auto portModel = vexlar::surfaceModelOfPort (name);
@@ -746,6 +800,23 @@ void ContentComponent::connectToDevice()
     connectionLabel.setTooltip ("\"" + name + "\" is a " + vexlar::productName (portModel) + ": the editor shows that model");
 }
 
+void ContentComponent::touchControl (const ControlMessage& message)
+{
+    juce::Array<int> shown;
+
+    for (auto* button : controlMarks.findButtons (controlsSending (model().getMode(), model().getCurrentMap(), message)))
+        if (controlMarks.isShown (*button))
+            shown.add (button->getControlNumber());
+
+    if (shown.isEmpty())
+        return;
+
+    if (auto* first = controlMarks.findButtons ({ shown[0] })[0])
+        buttonClicked (first);
+
+    controlMarks.flash (shown);
+}
+
 void ContentComponent::sendData()
 {
     // Never one model's map to a port that names the other.
@@ -757,13 +828,26 @@ void ContentComponent::sendData()
     if (result.wasOk())
         model().markMapUnchanged (model().getMode());
 
-    auto message = result.failed() ? result.getErrorMessage() : juce::String ("Done!");
+    if (result.failed())
+    {
+        auto message = result.getErrorMessage();
 
-    // Nothing chosen yet: say where the choice is made.
-    if (result.failed() && model().getDeviceName().isEmpty())
-        message << "\nClick Connect to choose the surface.";
+        // Nothing chosen yet: say where the choice is made.
+        if (model().getDeviceName().isEmpty())
+            message << "\nClick Connect to choose the surface.";
 
-    prompts->showWarning ("Send Mapping", message);
+        prompts->showWarning ("Send Mapping", message);
+        return;
+    }
+    // The surface takes any map, but the host cannot tell apart controls that send the same message.
+    int sharing = 0;
+
+    for (const auto& group : findSharedMessages (model().getMode(), model().getCurrentMap()))
+        sharing += group.ids.size();
+
+    prompts->showWarning ("Send Mapping", sharing == 0 ? juce::String ("Done!")
+                                                       : "Done!\n\n" + juce::String (sharing) + " controls share a message with another"
+                                                         " control (marked on the picture).");
 }
 
 void ContentComponent::loadFile()
@@ -771,6 +855,7 @@ void ContentComponent::loadFile()
     if (! askToSaveChanges (model().getMode()))
         return;
 
+    prompts->setStartFolder (MappingFolder::load());
     const auto file = prompts->chooseFileToOpen ("Load Mapping", mappingFileWildcard);
 
     if (file != juce::File())
@@ -796,6 +881,8 @@ void ContentComponent::loadMappingFile (const juce::File& file)
     if (result.failed())
         prompts->showWarning ("Load Mapping", result.getErrorMessage() + "\n" + file.getFullPathName() + ": "
                                                   + explainUnloadableMapping (file));
+    else
+        MappingFolder::remember (file);
 
     controlModeBox.setSelectedItemIndex (model().getMode(), juce::dontSendNotification);
     refresh();
@@ -803,6 +890,7 @@ void ContentComponent::loadMappingFile (const juce::File& file)
 
 bool ContentComponent::saveFile()
 {
+    prompts->setStartFolder (MappingFolder::load());
     auto file = prompts->chooseFileToSave ("Save Mapping", mappingFileWildcard);
 
     if (file == juce::File())
@@ -823,6 +911,8 @@ bool ContentComponent::saveFile()
 
     if (result.failed())
         prompts->showWarning ("Save Mapping", result.getErrorMessage());
+    else
+        MappingFolder::remember (file);
 
     return result.wasOk();
 }
@@ -863,8 +953,16 @@ bool ContentComponent::askToSaveChanges (ControlMode mode)
 
 void ContentComponent::startFirmwareUpgrade()
 {
+    // The wizard opens the surface's ports itself, and the device may leave and come back under
+    // other ports: the input is let go meanwhile and looked up again afterwards.
+    const auto wasListening = touchListener.isListening();
+    touchListener.stop();
+
     // The wizard runs modally until it closes; its result means nothing to the panel.
     vexlar::launchFirmwareUpgrade (isXS ? xsProductCode : xProductCode, this, true, true);
+
+    if (wasListening)
+        touchListener.listenTo (model().getDeviceName());
 }
 
 } // namespace omro

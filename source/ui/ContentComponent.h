@@ -2,10 +2,12 @@
 
 #include "ui/CommandButton.h"
 #include "ui/ControlModeComboBox.h"
+#include "ui/ControlMarks.h"
 #include "ui/ControlSection.h"
 #include "ui/MapComboBox.h"
 #include "ui/MixerSection.h"
 #include "ui/SurfaceNavigation.h"
+#include "ui/SurfaceTouchListener.h"
 #include "ui/UserPrompts.h"
 #include "model/ControlModes.h"
 
@@ -63,6 +65,14 @@ public:
     std::vector<juce::Component*> getTabStops();
     MappableButton* getSelectedControl();
     void refresh();
+    // Marks the controls that send the same message as another and names them for the selected one.
+    void updateSharedMessages();
+    // A message from the connected surface: the shown controls that send it flash and the first is
+    // selected, as a click would select it.
+    void touchControl (const ControlMessage& message);
+    SurfaceTouchListener& getTouchListener() { return touchListener; }
+    // Called with the port's name once Connect has chosen a device.
+    std::function<void (const juce::String& deviceName)> onDeviceConnected;
     // What Load File does once a file is chosen: load it, show a failure, show the file's mode.
     void loadMappingFile (const juce::File& file);
     // A file given from outside (the command line, a second start): asks about changed work in the
@@ -96,6 +106,8 @@ public:
     MapComboBox& getChannelBox() { return channelBox; }
     juce::Label& getMessageLabel() { return messageLabel; }
     juce::Label& getConnectionLabel() { return connectionLabel; }
+    ControlMarks& getControlMarks() { return controlMarks; }
+    juce::Label& getSharedWithLabel() { return sharedWithLabel; }
 
 private:
     // The surface's controls that a click could select, mixer section first, each in reading order.
@@ -128,10 +140,14 @@ private:
     juce::Label connectionLabel;
     MixerSection mixerSection;
     ControlSection controlSection;
+    ControlMarks controlMarks { { &mixerSection, &controlSection } };
+    juce::Label sharedWithLabel;
     bool isXS = false;
     bool logoHovered = false;
     juce::Component::SafePointer<juce::Component> focusedChild;
     std::unique_ptr<UserPrompts> prompts;
+    // Last, so that it stops before anything it reports to goes.
+    SurfaceTouchListener touchListener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
 };

@@ -1,4 +1,6 @@
 #include "ui/MappableButton.h"
+#include "model/SharedMessages.h"
+#include "model/SurfaceControls.h"
 #include "model/ZentrolaProX.h"
 
 namespace omro
@@ -133,6 +135,23 @@ juce::String MappableButton::getLabelText()
     }
 }
 
+juce::String MappableButton::getHoverText()
+{
+    if (! isBound())
+        return {};
+
+    const auto mode = currentMode();
+    juce::String message;
+
+    if (isHuiMode (mode))
+        message = getLabelText();
+    else
+        message = describeMessage (mode, { tableType (mode, controlNumber), tableChannel (mode, controlNumber), getDataValue() });
+
+    const auto name = surfaceName (controlNumber);
+    return message.isEmpty() ? name : name + ": " + message;
+}
+
 void MappableButton::refreshLabel()
 {
     const auto text = getLabelText();
@@ -182,8 +201,8 @@ void MappableButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHigh
 
 void MappableButton::mouseEnter (const juce::MouseEvent&)
 {
-    if (getToggleState())
-        setTooltip (getLabelText());
+    // Any control tells what it is, so that the on-screen twin of a physical control is found by pointing.
+    setTooltip (getHoverText());
 }
 
 void MappableButton::mouseExit (const juce::MouseEvent&)

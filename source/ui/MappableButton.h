@@ -15,6 +15,9 @@ public:
 
     virtual void refreshLabel();
     virtual juce::String getLabelText();
+    // The control's name on the surface and what it sends, as its tooltip shows them:
+    // "REC 1: Note C(-1), channel 1"; in HUI the function, "REC 1: REC.1".
+    juce::String getHoverText();
 
     // When set, the text goes to this label instead of the button's face. Not owned.
     void setDisplayLabel (juce::Label* label);

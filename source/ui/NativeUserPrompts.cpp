@@ -40,14 +40,14 @@ void NativeUserPrompts::launchAsync (juce::DialogWindow::LaunchOptions& options)
 juce::File NativeUserPrompts::chooseFileToOpen (const juce::String& title, const juce::String& wildcard)
 {
     const InputBlocker blocker;
-    juce::FileChooser chooser (title, juce::File(), wildcard, true);
+    juce::FileChooser chooser (title, startFolder, wildcard, true);
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }
 
 juce::File NativeUserPrompts::chooseFileToSave (const juce::String& title, const juce::String& wildcard)
 {
     const InputBlocker blocker;
-    juce::FileChooser chooser (title, juce::File(), wildcard, true);
+    juce::FileChooser chooser (title, startFolder, wildcard, true);
     return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
 }
 

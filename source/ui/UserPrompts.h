@@ -37,6 +37,13 @@ public:
 
     // Asks whether an existing file may be replaced: true for Replace, false for Cancel.
     virtual bool askToReplace (const juce::String& title, const juce::String& message) = 0;
+
+    // The folder the file choosers open in; File() leaves it to the system.
+    void setStartFolder (const juce::File& folder)  { startFolder = folder; }
+    const juce::File& getStartFolder() const         { return startFolder; }
+
+protected:
+    juce::File startFolder;
 };
 
 } // namespace omro

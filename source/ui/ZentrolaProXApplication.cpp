@@ -1,4 +1,5 @@
 #include "ui/ZentrolaProXApplication.h"
+#include "ui/ContentComponent.h"
 
 #include "device/MidiPorts.h"
 #include "firmware/UpgradeActivity.h"
@@ -86,6 +87,16 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
     windowNames = std::make_unique<WindowNames>();
     mainWindow = std::make_unique<MainWindow> (title);
     windowNames->update();
+
+    // The simulated surfaces can be touched from windows of their own, offered once one is connected.
+    if (auto* devices = environment->getSimulatedDevices())
+    {
+        simulatedSurfaceWindows = std::make_unique<SimulatedSurfaceWindows> (*devices);
+
+        if (auto* panel = dynamic_cast<ContentComponent*> (mainWindow->getContentComponent()))
+            panel->onDeviceConnected = [this] (const juce::String& name) { simulatedSurfaceWindows->showFor (name); };
+    }
+
     openMappingFile (fileToOpen);
 }
 
@@ -102,6 +113,7 @@ void ZentrolaProXApplication::openMappingFile (const juce::File& file)
 
 void ZentrolaProXApplication::shutdown()
 {
+    simulatedSurfaceWindows = nullptr;
     mainWindow = nullptr;
     windowNames = nullptr;
 

@@ -5,6 +5,7 @@
 #include "ui/EventLoopNudger.h"
 #include "ui/MainWindow.h"
 #include "ui/RepaintPump.h"
+#include "ui/SimulatedSurfaceWindow.h"
 #include "ui/SingleInstance.h"
 #include "ui/WindowNames.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<EditorEnvironment> environment;   // outlives the window and the model, which open ports
     std::unique_ptr<WindowNames> windowNames;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<SimulatedSurfaceWindows> simulatedSurfaceWindows;    // --simulate only
     std::unique_ptr<MappingTree> defaultMap; // destroyed before the window pointer, as declared after it
     bool askingToSave = false;
 

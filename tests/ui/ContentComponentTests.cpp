@@ -218,7 +218,7 @@ TEST_F (ContentComponentTest, AClickSelectsOneControlAndShowsIt)
     EXPECT_EQ (content.getSelectedControl(), &control (50));
     EXPECT_EQ (content.getMessageBox().getSelectedItemIndex(), 57);   // factory note of id 50
     EXPECT_EQ (content.getMessageBox().getText(), "57)  A(3)  F4");
-    EXPECT_EQ (control (50).getTooltip(), control (50).getLabelText());
+    EXPECT_EQ (control (50).getTooltip(), control (50).getHoverText());
 
     // Command buttons do not select anything.
     vexlar::test::FakeWizardPrompts wizardPrompts;

@@ -148,20 +148,31 @@ TEST_F (MappableButtonTest, FollowsItsNodeAtTheNextRefresh)
     EXPECT_EQ (button->getButtonText(), noteName (91));
 }
 
-TEST_F (MappableButtonTest, ShowsItsTextAsTooltipOnlyWhileSelected)
+TEST_F (MappableButtonTest, ShowsItsNameAndMessageAsTooltipWhenPointedAt)
 {
-    auto button = bind (mcpMode, 3);
-    const auto event = mouseEventAt (*button, { 2.0f, 2.0f });
+    struct Case { ControlMode mode; int id; const char* tip; };
 
-    button->mouseEnter (event);
-    EXPECT_EQ (button->getTooltip(), "");
+    for (const auto& c : { Case { mcpMode, 1, "REC 1: Note C(-1), channel 1" },
+                           Case { huiMode, 1, "REC 1: REC.1" },
+                           Case { huiMode, 113, "User A" } })
+    {
+        auto button = bind (c.mode, c.id);
+        const auto event = mouseEventAt (*button, { 2.0f, 2.0f });
 
-    button->setToggleState (true, juce::dontSendNotification);
-    button->mouseEnter (event);
-    EXPECT_EQ (button->getTooltip(), button->getLabelText());
+        // Selected or not: the point is to find the control by pointing at it.
+        button->mouseEnter (event);
+        EXPECT_EQ (button->getTooltip(), c.tip);
 
-    button->mouseExit (event);
-    EXPECT_EQ (button->getTooltip(), "");
+        button->mouseExit (event);
+        EXPECT_EQ (button->getTooltip(), "");
+    }
+
+    auto button = bind (userDefinedMode, 2);
+    button->setType (MessageType::cc);
+    button->setChannel (5);
+    button->setValue (7);
+    button->mouseEnter (mouseEventAt (*button, { 2.0f, 2.0f }));
+    EXPECT_EQ (button->getTooltip(), "REC 2: CC 7, channel 5");
 }
 
 TEST (MapComboBox, GivesTheValueOfTheSelectedItem)

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "support/ScratchFolder.h"
+#include "ui/MappingFolder.h"
 
 namespace omro::test
 {
@@ -15,12 +16,14 @@ namespace
         {
             folder = makeUniqueTemporaryFolder ("omro-ui-tests");
             ZentrolaProX::setSettingsFolderOverride (folder.getChildFile ("settings"));
+            MappingFolder::setStoreFolderOverride (folder.getChildFile ("config"));
             ZentrolaProX::getInstance();
         }
 
         void TearDown() override
         {
             ZentrolaProX::deleteInstance();
+            MappingFolder::setStoreFolderOverride ({});
             folder.deleteRecursively();
         }
 

@@ -1,0 +1,207 @@
+#include "UiTestSupport.h"
+#include "ui/MappingFolder.h"
+#include "device/SimulatedSurface.h"
+#include "device/VirtualMidiPorts.h"
+
+namespace omro::test
+{
+
+namespace
+{
+    class KnowYourSurface : public ModelTest
+    {
+    protected:
+        static void click (juce::Button& button)
+        {
+            button.triggerClick();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        }
+
+        MappableButton& control (int id)
+        {
+            auto* button = findControlButton (panel.content, id);
+            jassert (button != nullptr);
+            return *button;
+        }
+
+        juce::Button& command (const juce::String& text) { return *findButtonWithText (panel.content, text); }
+
+        void selectMode (ControlMode mode)
+        {
+            panel.content.getControlModeBox().setSelectedItemIndex (mode, juce::sendNotificationSync);
+        }
+
+        // Gives control id CC 7 on channel 5 through the message editor, as a user does.
+        void sendCc7OnChannel5 (int id)
+        {
+            click (control (id));
+            panel.content.getMsgTypeBox().setSelectedId (2, juce::sendNotificationSync);
+            panel.content.getChannelBox().setSelectedId (5, juce::sendNotificationSync);
+            panel.content.getMessageBox().setSelectedItemIndex (7, juce::sendNotificationSync);
+        }
+
+        // Runs the message loop until the condition holds; generous, as the machine may be busy.
+        static bool waitFor (const std::function<bool()>& condition)
+        {
+            for (int i = 0; i < 1000 && ! condition(); ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+            return condition();
+        }
+
+        Panel panel;
+    };
+}
+
+// The surface's own input, reached from another thread, selects and flashes on the message thread.
+TEST_F (KnowYourSurface, ATouchOfTheConnectedSurfaceSelectsAndFlashesItsControls)
+{
+    VirtualMidiPorts ports;
+    SimulatedSurface surface ("Zentrola Pro X");
+    surface.setPauseNeeded (0);
+    ports.attach (surface);
+    ScopedMidiPorts scopedPorts (ports);
+    auto& content = panel.content;
+
+    // Not connected yet: a touch reaches nobody.
+    surface.touch (3);
+    ports.waitUntilDelivered();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (content.getSelectedControl(), nullptr);
+
+    panel.prompts->dialogResult = 1;
+    click (command ("Connect"));
+    ASSERT_EQ (content.getTouchListener().getInputName(), "Zentrola Pro X");
+
+    const auto received = surface.getNumMessagesReceived();
+    surface.touch (3);
+    ASSERT_TRUE (waitFor ([&] { return content.getSelectedControl() == &control (3); }));
+    EXPECT_EQ (content.getControlMarks().getFlashingControls(), juce::Array<int> ({ 3 }));
+    EXPECT_EQ (content.getMessageBox().getSelectedItemIndex(), 2);   // shown as a click shows it
+    EXPECT_EQ (surface.getNumMessagesReceived(), received);           // nothing goes back
+
+    // Two controls with one message: both flash, the first is selected.
+    selectMode (userDefinedMode);
+    sendCc7OnChannel5 (1);
+    sendCc7OnChannel5 (2);
+    click (command ("Send Data"));
+    ports.waitUntilDelivered();
+    ASSERT_TRUE (surface.getLastTransfer().isGood());
+    click (control (50));
+
+    surface.touch (2);
+    ASSERT_TRUE (waitFor ([&] { return content.getSelectedControl() == &control (1); }));
+    EXPECT_EQ (content.getControlMarks().getFlashingControls(), juce::Array<int> ({ 1, 2 }));
+
+    // The flash is brief.
+    EXPECT_TRUE (waitFor ([&] { return content.getControlMarks().getFlashingControls().isEmpty(); }));
+}
+
+TEST (SurfaceInputs, AreFoundByNameOrElseByProduct)
+{
+    struct Case { const char* output; juce::StringArray inputs; const char* expected; };
+
+    for (const auto& c : { Case { "Zentrola Pro X", { "Zentrola Pro XS", "Zentrola Pro X" }, "Zentrola Pro X" },
+                           Case { "Zentrola Pro X MIDI 1", { "Other", "Zentrola Pro X MIDI In" }, "Zentrola Pro X MIDI In" },
+                           Case { "Zentrola Pro X MIDI 1", { "Zentrola Pro XS MIDI In" }, "" },
+                           Case { "Some Synth", { "Some Synth In" }, "" },
+                           Case { "", { "" }, "" } })
+        EXPECT_EQ (SurfaceTouchListener::findInputFor (c.output, c.inputs), c.expected) << c.output;
+}
+
+TEST (SurfaceInputs, TakeTouchesAndLeaveReleases)
+{
+    using M = juce::MidiMessage;
+    struct Case { M message; std::optional<ControlMessage> expected; };
+
+    const Case cases[] {
+        { M::noteOn (2, 60, (juce::uint8) 127), ControlMessage { MessageType::note, 2, 60 } },
+        { M::noteOn (2, 60, (juce::uint8) 0), std::nullopt },
+        { M::noteOff (2, 60), std::nullopt },
+        { M::controllerEvent (5, 7, 1), ControlMessage { MessageType::cc, 5, 7 } },
+        { M::controllerEvent (5, 7, 0), std::nullopt },
+        { M::programChange (4, 3), ControlMessage { MessageType::program, 4, 3 } },
+        { M::pitchWheel (9, 100), ControlMessage { MessageType::pitch, 9, 0 } },
+        { M::channelPressureChange (1, 5), std::nullopt },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SurfaceTouchListener::touchedMessage (c.message), c.expected) << c.message.getDescription();
+}
+
+TEST_F (KnowYourSurface, ControlsThatShareAMessageAreMarkedAndNamed)
+{
+    auto& content = panel.content;
+    auto& marks = content.getControlMarks();
+    EXPECT_TRUE (marks.getSharedControls().isEmpty());
+
+    selectMode (userDefinedMode);
+    sendCc7OnChannel5 (1);
+    sendCc7OnChannel5 (2);
+    EXPECT_EQ (marks.getSharedControls(), juce::Array<int> ({ 1, 2 }));
+    EXPECT_EQ (content.getSharedWithLabel().getText(), "Also sent by: REC 1");
+
+    click (control (1));
+    EXPECT_EQ (content.getSharedWithLabel().getText(), "Also sent by: REC 2");
+    click (control (3));
+    EXPECT_EQ (content.getSharedWithLabel().getText(), "");
+
+    // The mark is drawn on the picture, over the control.
+    const auto mark = marks.getSharedMarkArea (control (2));
+    ASSERT_FALSE (mark.isEmpty());
+    const auto pixel = content.createComponentSnapshot (content.getLocalBounds()).getPixelAt (mark.getCentreX(), mark.getCentreY());
+    EXPECT_EQ (pixel, juce::Colour (ControlMarks::sharedMarkColour));
+    EXPECT_TRUE (marks.getSharedMarkArea (control (3)).isEmpty() || ! marks.getSharedControls().contains (3));
+
+    // Send Data still sends, and says how many controls share a message.
+    VirtualMidiPorts ports;
+    SimulatedSurface surface ("Zentrola Pro X");
+    surface.setPauseNeeded (0);
+    ports.attach (surface);
+    ScopedMidiPorts scopedPorts (ports);
+    model().setDeviceName ("Zentrola Pro X");
+    click (command ("Send Data"));
+    ports.waitUntilDelivered();
+    EXPECT_TRUE (surface.getLastTransfer().isGood());
+    ASSERT_EQ (panel.prompts->warnings.size(), 1u);
+    EXPECT_TRUE (panel.prompts->warnings[0].message.startsWith ("Done!"));
+    EXPECT_TRUE (panel.prompts->warnings[0].message.contains ("2 controls share a message")) << panel.prompts->warnings[0].message;
+
+    // Mended, the marks go; other modes have maps of their own.
+    click (control (2));
+    content.getChannelBox().setSelectedId (6, juce::sendNotificationSync);
+    EXPECT_TRUE (marks.getSharedControls().isEmpty());
+    EXPECT_EQ (content.getSharedWithLabel().getText(), "");
+}
+
+TEST_F (KnowYourSurface, LoadAndSaveStartInTheFolderLastUsed)
+{
+    const auto folder = temporaryFolder().getChildFile ("maps");
+    ASSERT_TRUE (folder.createDirectory());
+    auto& prompts = *panel.prompts;
+    const auto store = MappingFolder::getStoreFile();
+    store.deleteFile();
+
+    prompts.fileToChoose = folder.getChildFile ("mine.omro");
+    click (command ("Save File"));
+    ASSERT_TRUE (prompts.fileToChoose.existsAsFile());
+    EXPECT_EQ (MappingFolder::load(), folder);
+    EXPECT_NE (store, ZentrolaProX::getSettingsFile());
+
+    prompts.setStartFolder ({});
+    click (command ("Load File"));
+    EXPECT_EQ (prompts.getStartFolder(), folder);
+
+    // A file that does not load leaves the folder as it was.
+    const auto elsewhere = temporaryFolder().getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    prompts.fileToChoose = elsewhere.getChildFile ("missing.omro");
+    click (command ("Load File"));
+    EXPECT_EQ (MappingFolder::load(), folder);
+
+    // A folder that has gone is not offered.
+    folder.deleteRecursively();
+    EXPECT_EQ (MappingFolder::load(), juce::File());
+}
+
+} // namespace omro::test
