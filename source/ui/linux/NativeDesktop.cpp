@@ -1,13 +1,9 @@
 #include "ui/NativeDesktop.h"
 
-#if JUCE_LINUX
- #include <dlfcn.h>
-#endif
+#include <dlfcn.h>
 
 namespace omro
 {
-
-#if JUCE_LINUX
 
 namespace
 {
@@ -109,11 +105,5 @@ void NativeDesktop::setWindowName (void* nativeWindow, const juce::String& name)
     x.flush (connection.display);
 }
 
-#else
-
-bool NativeDesktop::canOpenDisplay()                        { return true; }
-void NativeDesktop::setWindowName (void*, const juce::String&) {}
-
-#endif
-
 } // namespace omro
+
