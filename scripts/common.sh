@@ -57,3 +57,9 @@ build_programs() {
     configure_build -DBUILD_TESTING=OFF
     cmake --build "$BUILD" --parallel "$(nproc)" --target omro_app omro-cli
 }
+
+# Runs CTest in the current build folder with as many tests at a time as there are cores (or
+# CTEST_PARALLEL_LEVEL). Tests that cannot share the machine say so in tests/CMakeLists.txt.
+run_tests() {
+    CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}" ctest --output-on-failure "$@"
+}

@@ -16,4 +16,4 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:${ASAN_OPTI
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitize-suppressions.txt:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
 cd "$BUILD"
-ctest --output-on-failure --timeout 1800 "$@"
+run_tests --timeout 1800 "$@"
