@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliModel.h"
 #include "cli/CliOptions.h"
+#include "cli/HeadlessPainting.h"
 #include "ui/ContentComponent.h"
 #include <png.h>
 #include <cstdlib>
@@ -77,10 +78,8 @@ namespace
 
 int runRender (const juce::StringArray& args)
 {
-    // The panel is painted into a picture and never needs a display. The framework would connect to any
-    // display it finds (":0" when none is named), and a display that goes away ends the process, so it is
-    // given a name that cannot be a display.
-    setenv ("DISPLAY", "omro-cli-paints-without-a-display:none", 1);
+    // The panel is painted into a picture and never needs a display.
+    paintWithoutDisplay();
 
     ParsedOptions options;
     const auto error = parseArguments (args, { "--product" }, { "--names" }, true, options);

@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/Console.h"
 #include <juce_events/juce_events.h>
 #include <iostream>
 
@@ -235,9 +236,8 @@ int main (int argc, char** argv)
     // The upload waits run JUCE's event loop, so the tool has a message manager like the editor.
     juce::ScopedJuceInitialiser_GUI juce;
 
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    omro::cli::prepareConsole();
+    const auto args = omro::cli::getArguments (argc, argv);
 
     return omro::cli::dispatch (args);
 }

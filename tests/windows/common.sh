@@ -10,7 +10,8 @@ trap 'rm -rf "$WORK"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Windows programs write CR LF; the comparisons are of the lines.
+# omro-cli.exe writes the same bytes as the Linux omro-cli; the editor's log and Wine's own tools may
+# end lines in CR LF, so those are compared by their lines.
 without_cr() { tr -d '\r'; }
 
 # A Unix path as the Windows programs see it (Wine maps Z: to /).

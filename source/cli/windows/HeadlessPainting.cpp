@@ -1,0 +1,8 @@
+#include "cli/HeadlessPainting.h"
+
+namespace omro::cli
+{
+
+void paintWithoutDisplay() {}
+
+} // namespace omro::cli
