@@ -19,6 +19,9 @@ text="$(sed 's/\\-/-/g' "$page")"
 entries="$(echo "$text" | awk 'after_tp { print } { after_tp = ($0 == ".TP") }')"
 section() { echo "$text" | awk -v name="$1" '/^\.SH / { inside = ($2 == name) } inside'; }
 
+# grep -q stops reading at the first match: fed from a pipe, the writer would then die of SIGPIPE, which
+# pipefail reports as a failed check. The texts are given as here-strings instead.
+
 # What bash completes for the words given (the last one being completed).
 complete_words() {
     bash -c '
@@ -34,9 +37,9 @@ commands="$(echo "$help" | sed -n 's/^  omro-cli \([a-z][a-z-]*\).*/\1/p' | sort
 completed_commands="$(complete_words omro-cli '')"
 
 for command in $commands; do
-    echo "$entries" | grep -qE "^\.B $command( |$)" || fail "the page has no entry for the command $command"
-    echo "$text" | grep -q "^\.B omro-cli $command\b" || fail "the page's synopsis lacks the command $command"
-    echo "$completed_commands" | grep -qx "$command" || fail "bash does not complete the command $command"
+    grep -qE "^\.B $command( |$)" <<<"$entries" || fail "the page has no entry for the command $command"
+    grep -q "^\.B omro-cli $command\b" <<<"$text" || fail "the page's synopsis lacks the command $command"
+    grep -qx "$command" <<<"$completed_commands" || fail "bash does not complete the command $command"
 
     # The options of the command: from its own help, or else from its usage line in the whole help.
     options="$("$CLI" "$command" --help 2>/dev/null | grep -o -- '--[a-z][a-z-]*' | sort -u)"
@@ -44,20 +47,20 @@ for command in $commands; do
     completed_options="$(complete_words omro-cli "$command" '--')"
 
     for option in $options; do
-        echo "$completed_options" | grep -qx -- "$option" || fail "bash does not complete $option after $command"
+        grep -qx -- "$option" <<<"$completed_options" || fail "bash does not complete $option after $command"
     done
 done
 
 # Every option anywhere in the help, described in an entry of its own.
 for option in $(echo "$help" | grep -o -- '--[a-z][a-z-]*' | sort -u); do
-    echo "$entries" | grep -qE "^\.(B|BI|BR) $option\b" || fail "the page has no entry for the option $option"
+    grep -qE "^\.(B|BI|BR) $option\b" <<<"$entries" || fail "the page has no entry for the option $option"
 done
 
 # Every exit status the help names.
 statuses="$(echo "$help" | sed -n 's/^Exit status: *//p' | grep -o '\b[0-9]\+\b' | sort -u)"
 [ -n "$statuses" ] || fail "no exit status found in omro-cli --help"
 for status in $statuses; do
-    section "EXIT" | grep -qx "\.B $status" || fail "the page does not explain exit status $status"
+    grep -qx "\.B $status" <<<"$(section "EXIT")" || fail "the page does not explain exit status $status"
 done
 
 if [ $failures -gt 0 ]; then
