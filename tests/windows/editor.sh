@@ -16,7 +16,8 @@ export WINEPREFIX="${WINEPREFIX:-$WORK/wine}"
 trap 'kill $EDITOR $OPENBOX $XVFB 2> /dev/null || true; rm -rf "$WORK"' EXIT
 
 # Wine's start-up time varies a lot on a busy machine: every wait is generous and ends as soon as it can.
-wait_for() { local what="$1" tries="$2"; shift 2; for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.2; done; fail "$what"; }
+# The condition is a command line, evaluated afresh on each try.
+wait_for() { local what="$1" tries="$2" condition="$3"; for _ in $(seq "$tries"); do eval "$condition" && return 0; sleep 0.2; done; fail "$what"; }
 find_window() { xdotool search --onlyvisible --name "^$(printf '%s' "$1" | sed 's/[][\/.^$*+?(){}|]/\\&/g')\$" 2> /dev/null | head -1; }
 geometry() { xwininfo -id "$1" | awk -v k="$2" -F: '$1 ~ k { gsub(/ /, "", $2); print $2 }'; }
 colours() { import -window "$1" ${2:+-crop "$2"} -format %k info: 2> /dev/null || echo 0; }
@@ -30,16 +31,16 @@ LOG="$WORK/midi.log"
 "$WINE_RUN" "$WBUILD/omro.exe" --simulate --midi-log "$(winpath "$LOG")" > "$WORK/editor.out" 2>&1 &
 EDITOR=$!
 
-wait_for "no window titled '$TITLE': $(cat "$WORK/editor.out")" 600 test -n "$(find_window "$TITLE")"
+wait_for "no window titled '$TITLE'" 900 'test -n "$(find_window "$TITLE")"'
 WINDOW=$(find_window "$TITLE")
 wait_for "the window is not 1010 x 670: $(xwininfo -id "$WINDOW" | grep -E 'Width|Height' | tr '\n' ' ')" 150 \
-    test "$(geometry "$WINDOW" Width)x$(geometry "$WINDOW" Height)" = 1010x670
+    'test "$(geometry "$WINDOW" Width)x$(geometry "$WINDOW" Height)" = 1010x670'
 echo "ok: the window is 1010 x 670"
 
 # Painted all over: the first paint and the picture of the surface, in each quarter of the window.
-wait_for "the window was never painted" 300 test "$(colours "$WINDOW")" -gt 16
+wait_for "the window was never painted" 300 'test "$(colours "$WINDOW")" -gt 16'
 for quarter in 505x335+0+0 505x335+505+0 505x335+0+335 505x335+505+335; do
-    wait_for "the window's quarter $quarter is not painted" 100 test "$(colours "$WINDOW" "$quarter")" -gt 4
+    wait_for "the window's quarter $quarter is not painted" 100 'test "$(colours "$WINDOW" "$quarter")" -gt 4'
 done
 import -window "$WINDOW" "$WORK/start.png"
 echo "ok: the window is painted ($(colours "$WINDOW") colours)"
@@ -52,24 +53,24 @@ xdotool mousemove $(( $(geometry "$WINDOW" "Absolute upper-left X") + 5 )) $(( $
 sleep 1
 AWAY=$(button)
 xdotool mousemove $(( $(geometry "$WINDOW" "Absolute upper-left X") + SEND_X )) $(( $(geometry "$WINDOW" "Absolute upper-left Y") + ROW_Y ))
-wait_for "the button under the pointer was not repainted" 100 test "$(button)" != "$AWAY"
+wait_for "the button under the pointer was not repainted" 100 'test "$(button)" != "$AWAY"'
 echo "ok: the button under the pointer is repainted"
 
 # Connect: the device chooser; the simulated ZentrolaPro X comes first and is selected, "Connect" sits
 # left of "Cancel". Then Send Data, which ends in the "Send Mapping" box.
 click_at "$WINDOW" $((343 + 47)) "$ROW_Y"
-wait_for "no device chooser" 300 test -n "$(find_window "Select your device")"
+wait_for "no device chooser" 300 'test -n "$(find_window "Select your device")"'
 CHOOSER=$(find_window "Select your device")
 sleep 1
 click_at "$CHOOSER" $(( $(geometry "$CHOOSER" Width) - 160 )) $(( $(geometry "$CHOOSER" Height) - 25 ))
-wait_for "the device chooser stayed open" 300 test -z "$(find_window "Select your device")"
+wait_for "the device chooser stayed open" 300 'test -z "$(find_window "Select your device")"'
 
 click_at "$WINDOW" "$SEND_X" "$ROW_Y"
-wait_for "no 'Send Mapping' box" 600 test -n "$(find_window "Send Mapping")"
+wait_for "no 'Send Mapping' box" 600 'test -n "$(find_window "Send Mapping")"'
 
 "$LINUX_CLI" dump --mode mackie > "$WORK/expected"
 [ "$(wc -l < "$WORK/expected")" -eq 262 ] || fail "omro-cli dump printed $(wc -l < "$WORK/expected") lines"
-without_cr < "$LOG" | grep '^OUT ' > "$WORK/sent" || true
+without_cr < "$LOG" | sed -n 's/^OUT //p' > "$WORK/sent"
 diff -u "$WORK/expected" "$WORK/sent" > "$WORK/diff" || fail "the editor sent other messages: $(head -20 "$WORK/diff")"
 echo "ok: Connect and Send Data sent the 262 messages of omro-cli dump"
 
@@ -80,8 +81,8 @@ import -window "$WINDOW" "$WORK/after.png"
 BOX=$(find_window "Send Mapping")
 xdotool windowactivate --sync "$BOX" 2> /dev/null || true
 xdotool key Return
-wait_for "the 'Send Mapping' box stayed open" 300 test -z "$(find_window "Send Mapping")"
+wait_for "the 'Send Mapping' box stayed open" 300 'test -z "$(find_window "Send Mapping")"'
 xdotool windowactivate --sync "$WINDOW" 2> /dev/null || true
 xdotool key Escape
-wait_for "the editor did not quit on Escape" 300 bash -c "! kill -0 $EDITOR 2> /dev/null"
+wait_for "the editor did not quit on Escape" 300 'bash -c "! kill -0 $EDITOR 2> /dev/null"'
 echo "ok: the editor quit on Escape"
