@@ -2,10 +2,20 @@
 
 #if JUCE_LINUX
  #include <juce_events/native/juce_linux_EventLoopInternal.h>
+ #include <array>
  #include <fcntl.h>
+ #include <vector>
  #include <sys/socket.h>
  #include <sys/un.h>
  #include <unistd.h>
+#endif
+
+#if JUCE_LINUX
+namespace juce
+{
+    // The loop's own single pass (juce_linux_Messaging.cpp), which the framework declares only inside it.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 #endif
 
 namespace omro
@@ -43,6 +53,44 @@ namespace
             if (fd != ownDescriptor && isDisplayConnection (fd))
                 juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
     }
+    // JUCE 7.0.5's loop on Linux gathers the callbacks of the descriptors that are ready into one vector
+    // that it keeps for reuse, and calls them from it. A callback that runs a nested loop (a modal dialog,
+    // the waits of a firmware upload) refills that same vector; when the refill outgrows it, the vector
+    // moves and the outer loop goes on reading the memory it left: a crash, now and then, mostly as the
+    // editor quits after an upgrade. Made once to hold far more descriptors than the editor ever watches,
+    // the vector never moves again.
+    void reserveRoomForReadyDescriptors()
+    {
+        constexpr int descriptors = 64;
+        std::vector<std::array<int, 2>> pipes;
+
+        for (int i = 0; i < descriptors; ++i)
+        {
+            std::array<int, 2> ends {};
+
+            if (pipe2 (ends.data(), O_NONBLOCK | O_CLOEXEC) != 0)
+                break;
+
+            const char byte = 0;
+            [[maybe_unused]] const auto written = ::write (ends[1], &byte, 1);
+            juce::LinuxEventLoop::registerFdCallback (ends[0], [] (int fd)
+            {
+                char buffer[8];
+                while (::read (fd, buffer, sizeof (buffer)) > 0) {}
+            });
+            pipes.push_back (ends);
+        }
+
+        // One pass of the loop, from outside any other, with every pipe ready at once.
+        juce::dispatchNextMessageOnSystemQueue (true);
+
+        for (const auto& ends : pipes)
+        {
+            juce::LinuxEventLoop::unregisterFdCallback (ends[0]);
+            ::close (ends[0]);
+            ::close (ends[1]);
+        }
+    }
 }
 
 class EventLoopNudger::Waker final : public juce::Thread
@@ -68,6 +116,8 @@ private:
 
 EventLoopNudger::EventLoopNudger()
 {
+    reserveRoomForReadyDescriptors();
+
     if (pipe2 (pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0)
         return;
 
