@@ -801,7 +801,7 @@ TEST_F (ContentComponentTest, TheArrowKeysSelectTheNearestControlInTheirDirectio
         ASSERT_NE (selected, nullptr);
         EXPECT_EQ (selected->getControlNumber(), c.to);
         // Selected as a click selects it: the tooltip tells what it sends.
-        EXPECT_EQ (selected->getTooltip(), selected->getLabelText());
+        EXPECT_EQ (selected->getTooltip(), selected->getHoverText());
         content.setXSModel (false);
         TearDown();
     }
