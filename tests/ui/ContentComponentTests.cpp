@@ -515,6 +515,7 @@ TEST_F (ContentComponentTest, ConnectRemembersTheChosenPortAndSendDataDeliversTh
     SimulatedSurface surface ("Zentrola Pro X");
     ports.attach (surface);
     ScopedMidiPorts scopedPorts (ports);
+    const TouchInputReleaser releaser { panel.content };
 
     auto& content = panel.content;
     auto& prompts = *panel.prompts;
@@ -579,6 +580,7 @@ TEST_F (ContentComponentTest, APortThatNamesItsModelDecidesWhatIsShownAndSent)
     auto& x = devices.getX().getSurface();
     auto& xs = devices.getXS().getSurface();
     ScopedMidiPorts scopedPorts (ports);
+    const TouchInputReleaser releaser { panel.content };
 
     auto& content = panel.content;
     auto& prompts = *panel.prompts;

@@ -61,6 +61,7 @@ TEST_F (KnowYourSurface, ATouchOfTheConnectedSurfaceSelectsAndFlashesItsControls
     surface.setPauseNeeded (0);
     ports.attach (surface);
     ScopedMidiPorts scopedPorts (ports);
+    const TouchInputReleaser releaser { panel.content };
     auto& content = panel.content;
 
     // Not connected yet: a touch reaches nobody.

@@ -68,6 +68,14 @@ struct Panel
     FakePrompts* prompts = nullptr;
 };
 
+// Made right after a test's own ports: the panel outlives them, so it lets go of the surface's input,
+// which Connect opened on them, before they go.
+struct TouchInputReleaser
+{
+    ContentComponent& content;
+    ~TouchInputReleaser() { content.getTouchListener().stop(); }
+};
+
 MappableButton* findControlButton (juce::Component& sectionOrPanel, int id);
 juce::StringArray itemTexts (const juce::ComboBox& box);
 juce::Button* findButtonWithText (juce::Component& parent, const juce::String& text);
