@@ -312,8 +312,9 @@ void ContentComponent::resized()
     mixerSection.setBounds (0, getProductImageArea().getBottom(), 540, 500);
 
     controlMarks.setBounds (getLocalBounds());
-    // Between Firmware Upgrade and Connect, beside the message editor it belongs to.
-    sharedWithLabel.setBounds (firmwareUpgradeButton.getRight() + 8, getHeight() - 37, 174, 31);
+    // Between Firmware Upgrade and Connect, beside the message editor it belongs to; the line below it
+    // is the connected model's.
+    sharedWithLabel.setBounds (firmwareUpgradeButton.getRight() + 8, getHeight() - 40, 174, 16);
 
     if (isXS)
         return;
@@ -349,7 +350,7 @@ void ContentComponent::layoutCommandButtons()
         x += 106;
     }
 
-    connectionLabel.setBounds (firmwareUpgradeButton.getRight() + 6, y, connectButton.getX() - firmwareUpgradeButton.getRight() - 12, 23);
+    connectionLabel.setBounds (firmwareUpgradeButton.getRight() + 6, y + 10, connectButton.getX() - firmwareUpgradeButton.getRight() - 12, 16);
 }
 
 //==============================================================================
