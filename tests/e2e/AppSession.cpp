@@ -1,6 +1,8 @@
 #include "e2e/AppSession.h"
 
+#include <gtest/gtest.h>
 #include <csignal>
+#include <iostream>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,6 +27,15 @@ AppSession::AppSession()
 
 AppSession::~AppSession()
 {
+    // What the programs said is the first thing to look at when a test of them failed.
+    if (::testing::Test::HasFailure())
+    {
+        for (auto& [pid, log] : errorLogs)
+            std::cerr << "Standard error of process " << pid << ":\n" << log.loadFileAsString() << "\n";
+
+        std::cerr << "Windows on the display:\n" << run ({ "xwininfo", "-root", "-tree" }) << "\n";
+    }
+
     for (auto& [pid, status] : processes)
     {
         if (! status.has_value())

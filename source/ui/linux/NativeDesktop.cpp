@@ -47,8 +47,10 @@ namespace
         }
     };
 
-    // A connection of its own to the display the framework uses (the one DISPLAY names), kept open for
-    // the names set on it: a property may be changed from any connection.
+    // A connection of its own to the display the framework uses (the one DISPLAY names), opened by the
+    // check at start and kept open for the names set on it: a property may be changed from any connection.
+    // Kept open also because an X server resets when its last client leaves, and refuses clients while
+    // it does: a check that closed its connection again could make the framework's own connection fail.
     struct NamingConnection
     {
         Xlib::Display* display = nullptr;
@@ -58,7 +60,19 @@ namespace
         {
             auto& x = Xlib::get();
 
-            if (x.isLoaded() && (display = x.openDisplay (nullptr)) != nullptr)
+            if (! x.isLoaded())
+                return;
+
+            // A server that another client's leaving has just reset takes new clients again moments later.
+            for (int attempt = 0; attempt < 3 && display == nullptr; ++attempt)
+            {
+                if (attempt > 0)
+                    juce::Thread::sleep (100);
+
+                display = x.openDisplay (nullptr);
+            }
+
+            if (display != nullptr)
             {
                 netWmName = x.internAtom (display, "_NET_WM_NAME", 0);
                 utf8String = x.internAtom (display, "UTF8_STRING", 0);
@@ -70,28 +84,23 @@ namespace
             if (display != nullptr)
                 Xlib::get().closeDisplay (display);
         }
+
+        static NamingConnection& get()
+        {
+            static NamingConnection connection;
+            return connection;
+        }
     };
 }
 
 bool NativeDesktop::canOpenDisplay()
 {
-    auto& x = Xlib::get();
-
-    if (! x.isLoaded())
-        return false;
-
-    auto* display = x.openDisplay (nullptr);
-
-    if (display == nullptr)
-        return false;
-
-    x.closeDisplay (display);
-    return true;
+    return NamingConnection::get().display != nullptr;
 }
 
 void NativeDesktop::setWindowName (void* nativeWindow, const juce::String& name)
 {
-    static NamingConnection connection;
+    auto& connection = NamingConnection::get();
 
     if (connection.display == nullptr || nativeWindow == nullptr)
         return;
