@@ -36,5 +36,6 @@ int main (int argc, char* argv[])
     }
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
-    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+    // The framework's own arguments: argc and argv, or none on Windows, where it reads the command line itself.
+    return juce::JUCEApplicationBase::main (JUCE_MAIN_FUNCTION_ARGS);
 }

@@ -1,20 +1,37 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include <cstdlib>
-#include <string>
+#include <filesystem>
 
 namespace omro::test
 {
 
-// Creates a new folder PREFIX-XXXXXX under the system's temporary folder. mkdtemp picks the name and creates
-// the folder in one step, so test programs running side by side never share one (and delete it under each
-// other), as they can with the first free name. An empty File when it cannot be created.
+// Creates a new folder PREFIX-XXXXXXXX under the system's temporary folder, readable by its owner only. The
+// name is random and the folder is made only when no other has that name, in one step, so test programs
+// running side by side never share one (and delete it under each other), as they can with the first free
+// name. An empty File when it cannot be created.
 inline juce::File makeUniqueTemporaryFolder (const juce::String& prefix)
 {
-    auto path = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + "-XXXXXX")
-                    .getFullPathName().toStdString();
-    return ::mkdtemp (path.data()) != nullptr ? juce::File (juce::CharPointer_UTF8 (path.c_str())) : juce::File();
+    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    juce::Random random;
+
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const auto folder = temporary.getChildFile (prefix + "-" + juce::String::toHexString (random.nextInt()));
+        const auto path = std::filesystem::u8path (folder.getFullPathName().toStdString());
+        std::error_code error;
+
+        if (std::filesystem::create_directory (path, error))
+        {
+            std::filesystem::permissions (path, std::filesystem::perms::owner_all, error);
+            return folder;
+        }
+
+        if (error)
+            return {};
+    }
+
+    return {};
 }
 
 // A fresh folder under the system's temporary folder, removed with everything in it when destroyed.
