@@ -1,4 +1,5 @@
 #include "firmware/BoundedDownload.h"
+#include "firmware/HttpReadSize.h"
 #include <juce_events/juce_events.h>
 #include <atomic>
 #include <optional>
@@ -75,19 +76,22 @@ namespace
             }
             else
             {
-                juce::HeapBlock<char> buffer (16384);
+                const auto slice = (size_t) largestHttpRead();
+                juce::HeapBlock<char> buffer (slice);
+                // Grows by doubling, as reads may bring one byte each.
+                juce::MemoryOutputStream received;
 
                 for (;;)
                 {
-                    const auto room = limits.maximumBytes + 1 - request.body.getSize();
-                    const auto n = stream.read (buffer, (int) juce::jmin ((size_t) 16384, room));
+                    const auto room = limits.maximumBytes + 1 - received.getDataSize();
+                    const auto n = stream.read (buffer, (int) juce::jmin (slice, room));
 
                     if (n < 0 || request.cancelled)
                         break;
 
-                    request.body.append (buffer, (size_t) n);
+                    received.write (buffer, (size_t) n);
 
-                    if (request.body.getSize() > limits.maximumBytes)
+                    if (received.getDataSize() > limits.maximumBytes)
                         break;
 
                     if (n == 0)
@@ -97,6 +101,8 @@ namespace
                         break;
                     }
                 }
+
+                request.body = received.getMemoryBlock();
             }
         }
 
