@@ -15,7 +15,15 @@ fi
 
 # One Wine prefix for the whole run, made before the tests start so that they do not race to make it.
 new_wine_prefix
-trap 'rm -rf "$(dirname "$WINEPREFIX")"' EXIT
+KEEP="$(dirname "$WINEPREFIX")/keep-alive"
+trap 'exec 9>&- ; "$(dirname "$WINE")/wineserver" -k 2> /dev/null; rm -rf "$(dirname "$WINEPREFIX")"' EXIT
+# Wine's own processes (services, devices) start with the first program of a prefix, keep its standard
+# output and error open and live as long as any program does; CTest waits for a test's output to close.
+# A program of this script's, with no output, starts them and stays until the end of the run.
+mkfifo "$KEEP"
+"$WINE" cmd /c "set /p line=" < "$KEEP" > /dev/null 2>&1 &
+exec 9> "$KEEP"
+"$WINE" cmd /c exit > /dev/null 2>&1 < /dev/null
 
 cd "$WBUILD"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -5,21 +5,29 @@ include(GoogleTest)
 
 # Test files that only run on Linux, each with its reason.
 set(omro_linux_only_test_files
-    # FIFOs, links to /dev/zero and /proc are the fixtures of these hostile-file tests: POSIX only.
-    model/RegularFileReadTests.cpp
-    # Also settings through setenv and hostile files as above; the settings folder on Windows has its own tests.
-    model/ZentrolaProXTests.cpp
-    firmware/MidiInputHandlerTests.cpp
+    # The settings' Linux folders, through setenv and child processes; model/windows/ tests the Windows ones.
+    model/ModelSettingsTests.cpp
     # Starts omro-cli with posix_spawn and sends it SIGINT and SIGTERM; cli-output.sh runs its upgrades.
     firmware/CliFirmwareTests.cpp
+    # A file-size limit (setrlimit) stands for a full disk.
+    firmware/FailedDownloadWriteTests.cpp
     # Checks the folder's POSIX mode bits (0700).
     firmware/PrivateTemporaryFolderTests.cpp
     # Runs omro-cli through /bin/sh with ulimit and FIFOs.
     cli/HostileInputTests.cpp
     # Run omro-cli through /bin/sh for its standard output and error; cli-output.sh compares them instead.
+    cli/CliCheckAndChartTests.cpp
     cli/CliMapFileTests.cpp
     cli/CliMappingTests.cpp
 )
+
+# Single tests that cannot run under Wine, each with its reason: a gtest filter of the names left out.
+set(omro_not_under_wine
+    # Wine's WinINet does not end a read or a wait for headers when the request is closed from another
+    # thread, as Windows does, so a server that sends one byte a second holds the request past its deadline.
+    FirmwareCatalogue.slowEndlessAndRedirectedAnswersFailInBoundedTime
+)
+list(JOIN omro_not_under_wine ":" omro_not_under_wine_filter)
 
 function(omro_windows_test_program folder)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp
@@ -38,6 +46,7 @@ function(omro_windows_test_program folder)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 300
+        TEST_FILTER "-${omro_not_under_wine_filter}"
         PROPERTIES TIMEOUT 600 ENVIRONMENT "OMRO_CLI=$<TARGET_FILE:omro-cli>")
 endfunction()
 

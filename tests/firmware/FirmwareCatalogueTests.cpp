@@ -2,8 +2,6 @@
 #include "firmware/FirmwareCatalogue.h"
 #include "support/LoopbackHttpServer.h"
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace vexlar;
 using omro::test::LoopbackHttpServer;
@@ -152,32 +150,6 @@ TEST (FirmwareCatalogue, failures)
     EXPECT_EQ (releases.getNumChildren(), 0);
 }
 
-namespace
-{
-    // Lowers the process's file-size limit for its lifetime; a write past it fails with EFBIG instead of
-    // raising SIGXFSZ, which is ignored meanwhile.
-    struct FileSizeLimit
-    {
-        explicit FileSizeLimit (rlim_t bytes)
-        {
-            getrlimit (RLIMIT_FSIZE, &previous);
-            previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-            auto lowered = previous;
-            lowered.rlim_cur = bytes;
-            setrlimit (RLIMIT_FSIZE, &lowered);
-        }
-
-        ~FileSizeLimit()
-        {
-            setrlimit (RLIMIT_FSIZE, &previous);
-            std::signal (SIGXFSZ, previousHandler);
-        }
-
-        rlimit previous {};
-        void (*previousHandler) (int) = SIG_DFL;
-    };
-}
-
 TEST (FirmwareCatalogue, downloadsAnImageAndRefusesAnErrorPage)
 {
     CatalogueServer s;
@@ -195,17 +167,6 @@ TEST (FirmwareCatalogue, downloadsAnImageAndRefusesAnErrorPage)
 
     const auto unreachable = juce::URL ("http://127.0.0.1:" + juce::String (LoopbackHttpServer::findUnusedPort()) + "/a.bin");
     EXPECT_EQ (downloadFirmwareImage (unreachable, missing).getErrorMessage(), "Could not download firmware file");
-
-    // A write that fails part way leaves no file behind: the process's file-size limit stands for a full
-    // disk, letting the first 4 of the 11 bytes through.
-    const auto cut = target.getChildFile ("cut");
-    juce::Result cutResult = juce::Result::ok();
-    {
-        const FileSizeLimit limit (4);
-        cutResult = downloadFirmwareImage (juce::URL (s.server->getBaseUrl() + "x/zentrola_pro_x_v1.2.bin"), cut);
-    }
-    EXPECT_EQ (cutResult.getErrorMessage(), "Could not download firmware file");
-    EXPECT_FALSE (cut.exists());
 }
 
 TEST (FirmwareCatalogue, refusesHostileAnswers)

@@ -2,9 +2,9 @@
 #include "firmware/SimulatedBootloader.h"
 #include "firmware/UpgradePorts.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/SpecialFiles.h"
 #include "RecordingDevice.h"
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace vexlar;
 using Phase = SimulatedBootloader::Phase;
@@ -169,22 +169,19 @@ TEST (MidiInputHandler, refusesMissingPortsAndUnreadableFiles)
 TEST (MidiInputHandler, readsImagesOnlyFromRegularFilesAndNoMoreThanItCanTake)
 {
     UploadFixture f;
-    const auto fifo = f.folder.getChildFile ("fifo.bin");
-    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    const auto zero = f.folder.getChildFile ("zero.bin");
-    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, true));
     const auto large = f.folder.getChildFile ("large.bin");
     const auto image = patternImage (100000);
     ASSERT_TRUE (large.replaceWithData (image.getData(), image.getSize()));
 
-    struct Case { const char* what; juce::File file; juce::uint32 size; };
-    const Case cases[] =
+    struct Case { juce::String what; juce::File file; juce::uint32 size; };
+    std::vector<Case> cases =
     {
-        { "FIFO", fifo, 0 },
-        { "link to /dev/zero", zero, 0 },
         { "folder", f.folder.getFolder(), 0 },
         { "longer than any image: read no further than one byte past the largest", large, 63488 },
     };
+
+    for (auto& special : omro::test::makeSpecialFiles (f.folder.getFolder(), {}, ".bin"))
+        cases.push_back ({ special.what, special.file, 0 });
 
     for (auto& c : cases)
     {
@@ -209,12 +206,10 @@ TEST (MidiInputHandler, theImageCheckNamesTheImageAndTheRuleItBreaks)
         return file;
     };
 
-    const auto fifo = f.folder.getChildFile ("fifo.bin");
-    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     const juce::String sizes ("; a firmware image has 512 to 63487 bytes.");
 
-    struct Case { const char* what; juce::File file; juce::String rule; };
-    const Case cases[] =
+    struct Case { juce::String what; juce::File file; juce::String rule; };
+    std::vector<Case> cases =
     {
         { "300 bytes",   write ("a.bin", 300),    "shown.bin has 300 bytes" + sizes },
         { "1 byte",      write ("b.bin", 1),      "shown.bin has 1 byte" + sizes },
@@ -225,8 +220,10 @@ TEST (MidiInputHandler, theImageCheckNamesTheImageAndTheRuleItBreaks)
         { "63488 bytes", write ("g.bin", 63488),  "shown.bin has more than 63487 bytes" + sizes },
         { "missing",     f.folder.getChildFile ("missing.bin"), "shown.bin does not exist." },
         { "folder",      f.folder.getFolder(),    "shown.bin is a folder." },
-        { "FIFO",        fifo,                    "shown.bin cannot be read as a file." },
     };
+
+    for (auto& special : omro::test::makeSpecialFiles (f.folder.getFolder(), "special-", ".bin"))
+        cases.push_back ({ special.what, special.file, "shown.bin cannot be read as a file." });
 
     for (auto& c : cases)
     {

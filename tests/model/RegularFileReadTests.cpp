@@ -1,7 +1,7 @@
 #include "model/RegularFileRead.h"
 #include "support/ScratchFolder.h"
+#include "support/SpecialFiles.h"
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using omro::readRegularFile;
 
@@ -10,25 +10,26 @@ TEST (RegularFileRead, readsRegularFilesUpToTheLimitAndNothingElse)
     omro::test::ScratchFolder folder;
     const auto text = folder.getChildFile ("text");
     ASSERT_TRUE (text.replaceWithText ("0123456789"));
-    const auto link = folder.getChildFile ("link");
-    ASSERT_TRUE (text.createSymbolicLink (link, true));
-    const auto fifo = folder.getChildFile ("fifo");
-    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    const auto zero = folder.getChildFile ("zero");
-    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, true));
 
-    struct Case { const char* what; juce::File file; size_t limit; bool ok; const char* contents; };
-    const Case cases[] =
+    struct Case { juce::String what; juce::File file; size_t limit; bool ok; const char* contents; };
+    std::vector<Case> cases =
     {
         { "whole file", text, 100, true, "0123456789" },
         { "up to the limit", text, 4, true, "0123" },
-        { "through a link", link, 100, true, "0123456789" },
-        { "FIFO", fifo, 100, false, "" },
-        { "link to /dev/zero", zero, 100, false, "" },
         { "folder", folder.getFolder(), 100, false, "" },
         { "missing", folder.getChildFile ("missing"), 100, false, "" },
         { "no file", juce::File(), 100, false, "" },
     };
+
+    if (omro::test::canMakeSymbolicLinks())
+    {
+        const auto link = folder.getChildFile ("link");
+        ASSERT_TRUE (text.createSymbolicLink (link, true));
+        cases.push_back ({ "through a link", link, 100, true, "0123456789" });
+    }
+
+    for (auto& special : omro::test::makeSpecialFiles (folder.getFolder(), {}))
+        cases.push_back ({ special.what, special.file, 100, false, "" });
 
     for (auto& c : cases)
     {

@@ -1,4 +1,5 @@
 #include "support/LoopbackHttpServer.h"
+#include "support/HostProcess.h"
 #include "support/ScratchFolder.h"
 
 namespace omro::test
@@ -7,7 +8,7 @@ namespace omro::test
 namespace
 {
     const char* const serverScript = R"PY(
-import http.server, os, ssl, sys, time
+import http.server, os, ssl, sys, threading, time
 
 root, port_file, log_file, tls_files = sys.argv[1:5]
 statuses = dict(arg.split("=", 1) for arg in sys.argv[5:])
@@ -77,6 +78,14 @@ server = Server(("127.0.0.1", 0), Handler)
 with open(port_file + ".tmp", "w") as f:
     f.write(str(server.server_address[1]))
 os.rename(port_file + ".tmp", port_file)
+
+# The test program removes the port file to stop the server: under Wine it cannot end this process itself.
+def stop_when_the_port_file_goes():
+    while os.path.exists(port_file):
+        time.sleep(0.1)
+    os._exit(0)
+
+threading.Thread(target=stop_when_the_port_file_goes, daemon=True).start()
 server.serve_forever()
 )PY";
 }
@@ -95,11 +104,11 @@ LoopbackHttpServer::LoopbackHttpServer (const juce::File& root, const juce::Stri
     if (transport == Transport::httpsSelfSigned)
     {
         // A certificate for 127.0.0.1 that no certificate authority has signed.
-        const auto key = workFolder.getChildFile ("key.pem").getFullPathName();
-        const auto certificate = workFolder.getChildFile ("certificate.pem").getFullPathName();
+        const auto key = hostPath (workFolder.getChildFile ("key.pem"));
+        const auto certificate = hostPath (workFolder.getChildFile ("certificate.pem"));
         juce::ChildProcess openssl;
 
-        if (! openssl.start (juce::StringArray { "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+        if (! openssl.start (juce::StringArray { hostProgram ("openssl"), "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
                                                  "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
                                                  "-keyout", key, "-out", certificate })
              || ! openssl.waitForProcessToFinish (60000) || openssl.getExitCode() != 0)
@@ -108,9 +117,8 @@ LoopbackHttpServer::LoopbackHttpServer (const juce::File& root, const juce::Stri
         tlsFiles = certificate + "," + key;
     }
 
-    juce::StringArray args { "python3", script.getFullPathName(), root.getFullPathName(),
-                             portFile.getFullPathName(), workFolder.getChildFile ("requests.log").getFullPathName(),
-                             tlsFiles };
+    juce::StringArray args { hostProgram ("python3"), hostPath (script), hostPath (root), hostPath (portFile),
+                             hostPath (workFolder.getChildFile ("requests.log")), tlsFiles };
 
     for (auto& key : statusByPath.getAllKeys())
         args.add (key + "=" + statusByPath[key]);
@@ -119,7 +127,7 @@ LoopbackHttpServer::LoopbackHttpServer (const juce::File& root, const juce::Stri
         return;
 
     // Python takes a while to start on a busy machine; the wait ends as soon as the port is known.
-    for (int i = 0; i < 6000 && ! portFile.existsAsFile() && process.isRunning(); ++i)
+    for (int i = 0; i < 6000 && ! portFile.existsAsFile() && (process.isRunning() || ! hostProcessIsFollowed()); ++i)
         juce::Thread::sleep (10);
 
     port = portFile.loadFileAsString().getIntValue();
@@ -127,6 +135,8 @@ LoopbackHttpServer::LoopbackHttpServer (const juce::File& root, const juce::Stri
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
+    workFolder.getChildFile ("port").deleteFile();
+
     if (process.isRunning())
         process.kill();
 

@@ -13,10 +13,11 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT
 
 # The server writes its display number, a whole line, once it takes connections. A server that does not
-# come up, or that a client cannot reach, is replaced by another (three tries).
+# come up, or that a client cannot reach, is replaced by another (three tries). It does not reset when its
+# last client leaves (as the check below does), since it refuses new clients while it resets.
 start_server() {
     : >"$folder/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" 2>"$folder/log" &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$folder/display" 2>"$folder/log" &
     server=$!
 
     for _ in $(seq 1 400); do

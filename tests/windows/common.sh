@@ -5,6 +5,7 @@ WBUILD="$(cd "$1" && pwd)"
 LINUX_CLI="$2"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 WINE_RUN="$HERE/../support/with-wine.sh"
+WINESERVER="$(dirname "$(command -v wine64 || echo /usr/lib/wine/wine64)")/wineserver"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 

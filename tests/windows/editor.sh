@@ -12,8 +12,13 @@ for _ in $(seq 300); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$WORK/display")"
 openbox --sm-disable > /dev/null 2>&1 &
 OPENBOX=$!
-export WINEPREFIX="${WINEPREFIX:-$WORK/wine}"
-trap 'kill $EDITOR $OPENBOX $XVFB 2> /dev/null || true; rm -rf "$WORK"' EXIT
+# A Wine prefix of this test's own: the first window of a prefix starts Wine's desktop process on the
+# display of the program that made it, and in the prefix the other tests share that is no display at all.
+if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
+    cp -a "$WINEPREFIX" "$WORK/wine"
+fi
+export WINEPREFIX="$WORK/wine"
+trap 'kill $EDITOR $OPENBOX $XVFB 2> /dev/null || true; WINEPREFIX="$WORK/wine" "$WINESERVER" -k 2> /dev/null || true; rm -rf "$WORK"' EXIT
 
 # Wine's start-up time varies a lot on a busy machine: every wait is generous and ends as soon as it can.
 # The condition is a command line, evaluated afresh on each try.
@@ -31,7 +36,7 @@ LOG="$WORK/midi.log"
 "$WINE_RUN" "$WBUILD/omro.exe" --simulate --midi-log "$(winpath "$LOG")" > "$WORK/editor.out" 2>&1 &
 EDITOR=$!
 
-wait_for "no window titled '$TITLE'" 900 'test -n "$(find_window "$TITLE")"'
+wait_for "no window titled '$TITLE'; the editor wrote: $(head -c 2000 "$WORK/editor.out")" 900 'test -n "$(find_window "$TITLE")"'
 WINDOW=$(find_window "$TITLE")
 wait_for "the window is not 1010 x 670: $(xwininfo -id "$WINDOW" | grep -E 'Width|Height' | tr '\n' ' ')" 150 \
     'test "$(geometry "$WINDOW" Width)x$(geometry "$WINDOW" Height)" = 1010x670'

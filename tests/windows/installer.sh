@@ -15,7 +15,7 @@ LINK="$DRIVE_C/ProgramData/Microsoft/Windows/Start Menu/Programs/Omro.lnk"
 registry() { "$WINE_RUN" reg query "$1" /ve 2>/dev/null | without_cr; }
 
 "$WINE_RUN" "$SETUP" /S
-/usr/lib/wine/wineserver -w 2>/dev/null || true
+"$WINESERVER" -w 2>/dev/null || true
 for _ in $(seq 300); do [ -f "$FOLDER/uninstall.exe" ] && break; sleep 0.2; done
 
 for f in omro.exe omro-cli.exe uninstall.exe; do

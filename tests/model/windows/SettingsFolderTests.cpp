@@ -1,6 +1,7 @@
 #include "model/ZentrolaProX.h"
 #include "support/ScratchFolder.h"
 #include <gtest/gtest.h>
+#include <windows.h>
 
 using omro::ZentrolaProX;
 
@@ -18,9 +19,14 @@ TEST (WindowsSettings, AllUsersFolderFirstThenTheUsersOwn)
 
     ASSERT_TRUE (folder.getChildFile ("not-a-folder").replaceWithText ("a file where a folder would have to be made"));
     folder.getChildFile ("taken\\ZentrolaProX.conf").createDirectory();
-    const auto readOnly = folder.getChildFile ("read-only\\ZentrolaProX.conf");
-    ASSERT_TRUE (readOnly.replaceWithText ("written by someone else"));
-    ASSERT_TRUE (readOnly.setReadOnly (true));
+    // A file that another program holds open and shares with nobody cannot be replaced, as one whose access
+    // list closes it to this user cannot. (Wine, run as root here, lets root write read-only files.)
+    const auto held = folder.getChildFile ("held\\ZentrolaProX.conf");
+    ASSERT_TRUE (held.getParentDirectory().createDirectory());
+    ASSERT_TRUE (held.replaceWithText ("written by someone else"));
+    const auto holder = CreateFileW (held.getFullPathName().toWideCharPointer(), GENERIC_READ, 0, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE (holder, INVALID_HANDLE_VALUE);
 
     struct Case { const char* what; juce::File allUsers; juce::File expected; };
     const Case cases[] = {
@@ -28,13 +34,14 @@ TEST (WindowsSettings, AllUsersFolderFirstThenTheUsersOwn)
           folder.getChildFile ("ProgramData\\Vexlar\\ZentrolaProX\\ZentrolaProX.conf") },
         { "its folder cannot be made", folder.getChildFile ("not-a-folder\\Vexlar\\ZentrolaProX.conf"), usersOwn },
         { "a folder in the file's place", folder.getChildFile ("taken\\ZentrolaProX.conf"), usersOwn },
-        { "a file this user may not replace", readOnly, usersOwn },
+        { "a file held open by another program", held, usersOwn },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (ZentrolaProX::chooseSettingsFile (c.allUsers, "C:\\ignored"), c.expected) << c.what;
+        EXPECT_EQ (ZentrolaProX::chooseSettingsFile (c.allUsers, "C:\\ignored").getFullPathName(),
+                   c.expected.getFullPathName()) << c.what;
 
     // Nothing is left behind by the check of the folder.
     EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
-    readOnly.setReadOnly (false);
+    CloseHandle (holder);
 }
