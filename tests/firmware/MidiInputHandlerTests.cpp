@@ -2,7 +2,7 @@
 #include "firmware/SimulatedBootloader.h"
 #include "firmware/UpgradePorts.h"
 #include "support/LoopbackHttpServer.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "RecordingDevice.h"
 #include <gtest/gtest.h>
 
@@ -180,8 +180,8 @@ TEST (MidiInputHandler, readsImagesOnlyFromRegularFilesAndNoMoreThanItCanTake)
         { "longer than any image: read no further than one byte past the largest", large, 63488 },
     };
 
-    for (auto& special : omro::test::makeSpecialFiles (f.folder.getFolder(), {}, ".bin"))
-        cases.push_back ({ special.what, special.file, 0 });
+    for (auto& odd : omro::test::makeNonRegularFiles (f.folder.getFolder(), {}, ".bin"))
+        cases.push_back ({ odd.what, odd.file, 0 });
 
     for (auto& c : cases)
     {
@@ -222,8 +222,8 @@ TEST (MidiInputHandler, theImageCheckNamesTheImageAndTheRuleItBreaks)
         { "folder",      f.folder.getFolder(),    "shown.bin is a folder." },
     };
 
-    for (auto& special : omro::test::makeSpecialFiles (f.folder.getFolder(), "special-", ".bin"))
-        cases.push_back ({ special.what, special.file, "shown.bin cannot be read as a file." });
+    for (auto& odd : omro::test::makeNonRegularFiles (f.folder.getFolder(), "odd-", ".bin"))
+        cases.push_back ({ odd.what, odd.file, "shown.bin cannot be read as a file." });
 
     for (auto& c : cases)
     {

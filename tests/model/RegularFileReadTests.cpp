@@ -1,6 +1,6 @@
 #include "model/RegularFileRead.h"
 #include "support/ScratchFolder.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include <gtest/gtest.h>
 
 using omro::readRegularFile;
@@ -28,8 +28,8 @@ TEST (RegularFileRead, readsRegularFilesUpToTheLimitAndNothingElse)
         cases.push_back ({ "through a link", link, 100, true, "0123456789" });
     }
 
-    for (auto& special : omro::test::makeSpecialFiles (folder.getFolder(), {}))
-        cases.push_back ({ special.what, special.file, 100, false, "" });
+    for (auto& odd : omro::test::makeNonRegularFiles (folder.getFolder(), {}))
+        cases.push_back ({ odd.what, odd.file, 100, false, "" });
 
     for (auto& c : cases)
     {

@@ -1,6 +1,6 @@
 #include "model/ZentrolaProX.h"
 #include "ModelTestSupport.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 using namespace omro;
 using namespace omro::test;
@@ -591,7 +591,7 @@ TEST_F (Model, HostileFilesFailAtOnceAndChangeNothing)
         return write (name, declaration + "<!--" + juce::String::repeatedString ("x", fill) + "-->" + body);
     };
 
-    auto cases = makeSpecialFiles (files.get(), "special-", ".omro");
+    auto cases = makeNonRegularFiles (files.get(), "odd-", ".omro");
     cases.insert (cases.end(),
     {
         { "one byte over 1 MiB", padded ("large.omro", 1024 * 1024 + 1) },

@@ -1,12 +1,12 @@
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace omro::test
 {
 
-std::vector<SpecialFile> makeSpecialFiles (const juce::File& folder, const juce::String& prefix,
-                                           const juce::String& extension)
+std::vector<NonRegularFile> makeNonRegularFiles (const juce::File& folder, const juce::String& prefix,
+                                                 const juce::String& extension)
 {
     const auto fifo = folder.getChildFile (prefix + "fifo" + extension);
     EXPECT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
