@@ -23,8 +23,8 @@ set(omro_linux_only_test_files
 
 # Single tests that cannot run under Wine, each with its reason: a gtest filter of the names left out.
 set(omro_not_under_wine
-    # Wine's WinINet does not end a read or a wait for headers when the request is closed from another
-    # thread, as Windows does, so a server that sends one byte a second holds the request past its deadline.
+    # Wine's WinINet does not end a wait for headers when the request is closed from another thread, as
+    # Windows does, so a server that sends its headers one byte a second holds the request past its deadline.
     FirmwareCatalogue.slowEndlessAndRedirectedAnswersFailInBoundedTime
 )
 list(JOIN omro_not_under_wine ":" omro_not_under_wine_filter)
