@@ -8,7 +8,7 @@ WINDOWS_PACKAGES=(cmake ccache juce-modules-source imagemagick
                   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                   libz-mingw-w64-dev wine64 nsis zip dpkg-dev)
 # What the Windows tests need besides: GoogleTest's sources, the loopback servers, and a desktop under Xvfb.
-WINDOWS_TEST_PACKAGES=(libgtest-dev python3 openssl xvfb xauth openbox xdotool x11-utils wmctrl)
+WINDOWS_TEST_PACKAGES=(libgtest-dev python3 openssl xvfb xauth openbox xdotool x11-utils wmctrl unzip)
 JUCE_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5
 TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
 
@@ -100,10 +100,17 @@ package_windows() {
     cp "$WBUILD/omro_app_artefacts/Release/omro.exe" "$WBUILD/omro-cli.exe" "$stage/"
     x86_64-w64-mingw32-strip "$stage"/*.exe
     cp "$stage/omro.exe" "$WBUILD/omro.exe"
-    (cd "$stage" && rm -f "$WBUILD/Omro-2.31-windows.zip" && zip -q -9 "$WBUILD/Omro-2.31-windows.zip" omro.exe omro-cli.exe)
+    # The README and the licence go with the programs, with Windows line ends for Notepad.
+    sed 's/$/\r/' "$ROOT/README.md" > "$stage/README.txt"
+    sed 's/$/\r/' /usr/share/common-licenses/GPL-3 > "$stage/LICENSE.txt"
+    (cd "$stage" && rm -f "$WBUILD/Omro-2.31-windows.zip" \
+        && zip -q -9 "$WBUILD/Omro-2.31-windows.zip" omro.exe omro-cli.exe README.txt LICENSE.txt)
     convert "$ROOT"/packaging/icons/omro-{16,24,32,48,64,256}.png "$stage/omro.ico"
+    # The welcome and finish pages' picture, 164 x 314: Omro's icon rather than the installer tool's.
+    convert -size 164x314 xc:white "$ROOT/packaging/icons/omro-128.png" -gravity north -geometry +0+48 \
+            -composite -type TrueColor BMP3:"$stage/wizard.bmp"
     makensis -V2 -DSTAGE="$stage" -DOUTFILE="$WBUILD/Omro-2.31-setup.exe" -DICON="$stage/omro.ico" \
-             "$ROOT/packaging/windows/omro.nsi"
+             -DWIZARD="$stage/wizard.bmp" "$ROOT/packaging/windows/omro.nsi"
 }
 
 # A Wine prefix of its own per run, without the Mono and Gecko prompts.
