@@ -12,7 +12,6 @@ namespace omro
 namespace
 {
     constexpr int xProductCode = 94;
-    constexpr auto settingsFolderVariable = "OMRO_SETTINGS_FOLDER";
     const juce::Identifier modesKey { "modes" };
 
     juce::File& settingsFolderOverride()
@@ -514,7 +513,7 @@ juce::PropertiesFile::Options ZentrolaProX::getSettingsOptions()
     juce::PropertiesFile::Options options;
     options.applicationName = "ZentrolaProX";
     options.filenameSuffix = ".conf";
-    options.folderName = "Vexlar/ZentrolaProX";
+    options.folderName = settingsSubfolder;
     options.commonToAllUsers = true;
     options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
     return options;
@@ -526,12 +525,7 @@ juce::File ZentrolaProX::getSettingsFile()
     auto folder = settingsFolderOverride();
 
     if (folder == juce::File())
-    {
-        const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable (settingsFolderVariable, {});
-
-        if (fromEnvironment.isNotEmpty())
-            folder = juce::File::getCurrentWorkingDirectory().getChildFile (fromEnvironment);
-    }
+        folder = getSettingsFolderFromEnvironment();
 
     if (folder == juce::File())
         return chooseSettingsFile (options.getDefaultFile(), juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}));

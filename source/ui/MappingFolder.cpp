@@ -1,4 +1,6 @@
 #include "ui/MappingFolder.h"
+#include "model/RegularFileRead.h"
+#include "model/SettingsFolder.h"
 
 namespace omro
 {
@@ -12,7 +14,7 @@ namespace
     }
 
     // The path is one line; anything longer than a path can be is not this file.
-    constexpr juce::int64 maximumStoreSize = 8192;
+    constexpr size_t maximumStoreSize = 8192;
 }
 
 juce::File MappingFolder::getStoreFile()
@@ -20,17 +22,7 @@ juce::File MappingFolder::getStoreFile()
     if (storeFolderOverride() != juce::File())
         return storeFolderOverride().getChildFile (storeFileName);
 
-    const auto settingsFolder = juce::SystemStats::getEnvironmentVariable ("OMRO_SETTINGS_FOLDER", {});
-
-    if (settingsFolder.isNotEmpty())
-        return juce::File::getCurrentWorkingDirectory().getChildFile (settingsFolder).getChildFile (storeFileName);
-
-    auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-
-    if (! juce::File::isAbsolutePath (configHome))
-        configHome = "~/.config";
-
-    return juce::File (configHome).getChildFile ("Vexlar/ZentrolaProX").getChildFile (storeFileName);
+    return getUsersOwnSettingsFile (storeFileName);
 }
 
 void MappingFolder::setStoreFolderOverride (const juce::File& folder)
@@ -40,18 +32,19 @@ void MappingFolder::setStoreFolderOverride (const juce::File& folder)
 
 juce::File MappingFolder::load()
 {
-    const auto store = getStoreFile();
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    juce::MemoryBlock contents;
 
-    if (! store.existsAsFile() || store.getSize() > maximumStoreSize)
-        return {};
+    if (! readRegularFile (getStoreFile(), maximumStoreSize + 1, contents) || contents.getSize() > maximumStoreSize)
+        return documents;
 
-    const auto path = store.loadFileAsString().trim();
+    const auto path = contents.toString().trim();
 
     if (! juce::File::isAbsolutePath (path))
-        return {};
+        return documents;
 
     const juce::File folder (path);
-    return folder.isDirectory() ? folder : juce::File();
+    return folder.isDirectory() ? folder : documents;
 }
 
 bool MappingFolder::remember (const juce::File& mappingFile)

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "ui/MappingFolder.h"
+#include "support/NonRegularFiles.h"
 #include "device/SimulatedSurface.h"
 #include "device/VirtualMidiPorts.h"
 
@@ -200,9 +201,77 @@ TEST_F (KnowYourSurface, LoadAndSaveStartInTheFolderLastUsed)
     click (command ("Load File"));
     EXPECT_EQ (MappingFolder::load(), folder);
 
-    // A folder that has gone is not offered.
+    // A folder that has gone is not offered: the chooser starts in the user's documents, as the first time.
     folder.deleteRecursively();
-    EXPECT_EQ (MappingFolder::load(), juce::File());
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    EXPECT_EQ (MappingFolder::load(), documents);
+    store.deleteFile();
+    click (command ("Save File"));
+    EXPECT_EQ (prompts.getStartFolder(), documents);
+
+    // A store that is no regular file is not waited on.
+    for (const auto& nonRegular : makeNonRegularFiles (temporaryFolder(), "store-"))
+    {
+        ASSERT_TRUE (store.getParentDirectory().createDirectory());
+        ASSERT_TRUE (nonRegular.file.moveFileTo (store)) << nonRegular.what;
+        EXPECT_EQ (MappingFolder::load(), documents) << nonRegular.what;
+        store.deleteFile();
+    }
+}
+
+// The folder last used belongs to one user: it goes where the user's own settings file would go, by the
+// same rule for XDG_CONFIG_HOME, and never into the working folder.
+TEST_F (KnowYourSurface, TheFolderLastUsedIsKeptInTheUsersOwnSettingsFolder)
+{
+    struct Saved
+    {
+        explicit Saved (const char* name) : name (name), value (juce::SystemStats::getEnvironmentVariable (name, {})),
+                                            wasSet (std::getenv (name) != nullptr) {}
+        ~Saved() { if (wasSet) ::setenv (name, value.toRawUTF8(), 1); else ::unsetenv (name); }
+        const char* name; juce::String value; bool wasSet;
+    };
+    struct UsualPlace
+    {
+        explicit UsualPlace (const juce::File& testsStore) : testsStore (testsStore) { MappingFolder::setStoreFolderOverride ({}); }
+        ~UsualPlace() { workingFolder.setAsCurrentWorkingDirectory(); MappingFolder::setStoreFolderOverride (testsStore); }
+        const juce::File testsStore;
+        const juce::File workingFolder = juce::File::getCurrentWorkingDirectory();
+    };
+    const Saved configHome ("XDG_CONFIG_HOME"), settingsFolder ("OMRO_SETTINGS_FOLDER");
+    const UsualPlace usualPlace (MappingFolder::getStoreFile().getParentDirectory());
+    ::unsetenv ("OMRO_SETTINGS_FOLDER");
+
+    const auto work = temporaryFolder().getChildFile ("work");
+    ASSERT_TRUE (work.createDirectory());
+    ASSERT_TRUE (work.setAsCurrentWorkingDirectory());
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto unwritable = temporaryFolder().getChildFile ("not-a-folder");
+    ASSERT_TRUE (unwritable.replaceWithText ("a file where a folder would have to be made"));
+
+    struct Case { const char* configHome; juce::File expectedFolder; };
+    const Case cases[] = {
+        { "", home.getChildFile (".config/Vexlar/ZentrolaProX") },
+        { "relative/config", home.getChildFile (".config/Vexlar/ZentrolaProX") },
+        { "~/config", home.getChildFile (".config/Vexlar/ZentrolaProX") },
+        { "/somewhere/config", juce::File ("/somewhere/config/Vexlar/ZentrolaProX") },
+    };
+
+    for (const auto& c : cases)
+    {
+        ::setenv ("XDG_CONFIG_HOME", c.configHome, 1);
+        const auto store = MappingFolder::getStoreFile();
+        EXPECT_EQ (store.getFullPathName(), c.expectedFolder.getChildFile (MappingFolder::storeFileName).getFullPathName())
+            << c.configHome;
+        EXPECT_EQ (store.getParentDirectory().getFullPathName(),
+                   ZentrolaProX::chooseSettingsFile (unwritable.getChildFile ("ZentrolaProX.conf"), c.configHome)
+                       .getParentDirectory().getFullPathName())
+            << c.configHome;
+        EXPECT_FALSE (store.isAChildOf (work)) << c.configHome;
+    }
+
+    // OMRO_SETTINGS_FOLDER still moves it, as it moves the settings file.
+    ::setenv ("OMRO_SETTINGS_FOLDER", "trial", 1);
+    EXPECT_EQ (MappingFolder::getStoreFile(), work.getChildFile ("trial").getChildFile (MappingFolder::storeFileName));
 }
 
 } // namespace omro::test

@@ -5,25 +5,19 @@
 namespace omro
 {
 
-bool canWriteSettingsFile (const juce::File& file)
+bool settingsAccess::canCreateFileIn (const juce::File& folder)
 {
-    if (file.isDirectory())
-        return false;
-
-    auto folder = file.getParentDirectory();
-
-    while (! folder.exists())
-    {
-        const auto parent = folder.getParentDirectory();
-        if (parent == folder)
-            return false;
-        folder = parent;
-    }
-
-    return folder.isDirectory() && access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0;
+    return access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0;
 }
 
-// The all-users folder lies under /var, which only the administrator can write.
+// The rename that replaces the file needs only the folder.
+bool settingsAccess::canReplace (const juce::File&)
+{
+    return true;
+}
+
+// The all-users folder lies under /var, which only the administrator can write. A relative
+// XDG_CONFIG_HOME is to be ignored, as the XDG rules say.
 juce::File getUsersOwnSettingsFolder (const juce::String& configHome)
 {
     return configHome.startsWithChar ('/')

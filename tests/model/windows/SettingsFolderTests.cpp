@@ -1,3 +1,4 @@
+#include "model/SettingsFolder.h"
 #include "model/ZentrolaProX.h"
 #include "support/ScratchFolder.h"
 #include <gtest/gtest.h>
@@ -44,4 +45,26 @@ TEST (WindowsSettings, AllUsersFolderFirstThenTheUsersOwn)
     // Nothing is left behind by the check of the folder.
     EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
     CloseHandle (holder);
+}
+
+// The files of one user (the folder last used for mapping files) go into the roaming application-data
+// folder, whatever the working folder is: "~/.config" means nothing to Windows and was made under it.
+TEST (WindowsSettings, TheUsersOwnFilesGoIntoApplicationData)
+{
+    omro::test::ScratchFolder work;
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (work.getFolder().setAsCurrentWorkingDirectory());
+    ASSERT_TRUE (SetEnvironmentVariableW (L"OMRO_SETTINGS_FOLDER", nullptr) || GetLastError() == ERROR_ENVVAR_NOT_FOUND);
+
+    const auto file = omro::getUsersOwnSettingsFile ("mapping-folder");
+    EXPECT_EQ (file.getFullPathName(), juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                           .getChildFile ("Vexlar\\ZentrolaProX\\mapping-folder").getFullPathName());
+    EXPECT_FALSE (file.isAChildOf (work.getFolder()));
+    EXPECT_FALSE (file.getFullPathName().contains ("~"));
+
+    // OMRO_SETTINGS_FOLDER still moves it, from the working folder when relative.
+    ASSERT_TRUE (SetEnvironmentVariableW (L"OMRO_SETTINGS_FOLDER", L"trial"));
+    EXPECT_EQ (omro::getUsersOwnSettingsFile ("mapping-folder"), work.getFolder().getChildFile ("trial\\mapping-folder"));
+    SetEnvironmentVariableW (L"OMRO_SETTINGS_FOLDER", nullptr);
+    previous.setAsCurrentWorkingDirectory();
 }
