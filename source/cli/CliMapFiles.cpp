@@ -2,6 +2,7 @@
 #include "cli/CliModel.h"
 #include "cli/CliOptions.h"
 #include "cli/ControlListing.h"
+#include "cli/ReservedFileNames.h"
 #include "cli/SharedMessageListing.h"
 #include "firmware/ProductCatalogue.h"
 #include "model/SurfaceControls.h"
@@ -105,6 +106,10 @@ int runNew (const juce::StringArray& args)
 
     if (file.isDirectory())
         return failWith (juce::Result::fail ("omro-cli: " + path + ": is a folder"));
+
+    // Windows says such a name exists, and writing to it would reach the device.
+    if (isReservedDeviceName (file))
+        return failWith (juce::Result::fail ("omro-cli: " + path + ": " + reservedNameReason));
 
     if (file.exists() && ! options.has ("--force"))
         return failWith (juce::Result::fail ("omro-cli: " + path + ": already exists (--force replaces it)"));

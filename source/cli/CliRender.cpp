@@ -2,6 +2,7 @@
 #include "cli/CliModel.h"
 #include "cli/CliOptions.h"
 #include "cli/HeadlessPainting.h"
+#include "cli/ReservedFileNames.h"
 #include "ui/ContentComponent.h"
 #include <png.h>
 #include <cstdlib>
@@ -105,6 +106,9 @@ int runRender (const juce::StringArray& args)
 
     if (outFile.isDirectory())
         return failWith (juce::Result::fail ("omro-cli: " + outPath + ": is a folder"));
+
+    if (isReservedDeviceName (outFile))
+        return failWith (juce::Result::fail ("omro-cli: " + outPath + ": " + reservedNameReason));
 
     const auto format = pictureFormatFor (outFile);
 

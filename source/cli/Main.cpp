@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 #include "cli/Console.h"
+#include "device/MidiSystemProbe.h"
 #include <juce_events/juce_events.h>
 #include <iostream>
 
@@ -148,8 +149,7 @@ namespace
         "  omro-cli --version, -V     the version\n"
         "\n"
         "Exit status: 0 on success, 1 when the operation fails or is refused, 2 on a usage error\n"
-        "(diff: 0 equal, 1 different, 2 error).\n"
-        "Without an ALSA sequencer there are no MIDI ports; omro-cli says so in one line (\"No MIDI system: ...\").\n";
+        "(diff: 0 equal, 1 different, 2 error).\n";
 
     juce::String indented (const juce::String& text, const juce::String& indent)
     {
@@ -181,7 +181,8 @@ namespace
         for (const auto& c : commands)
             text << usageLines (c, "  ") << indented (c.description, "      ");
 
-        text << "\n" << closing;
+        text << "\n" << closing << "Without " << describeMidiSystem()
+             << " there are no MIDI ports; omro-cli says so in one line (\"No MIDI system: ...\").\n";
         std::cout << text;
     }
 

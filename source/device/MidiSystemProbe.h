@@ -10,4 +10,7 @@ namespace omro
 // ("No MIDI system: ...") instead of the system's own messages. Called once per process.
 bool probeMidiSystem();
 
+// What this system needs for MIDI ports, for the help texts: "an ALSA sequencer" on Linux.
+juce::String describeMidiSystem();
+
 } // namespace omro

@@ -52,4 +52,9 @@ bool probeMidiSystem()
     return false;
 }
 
+juce::String describeMidiSystem()
+{
+    return "an ALSA sequencer";
+}
+
 } // namespace omro

@@ -19,4 +19,9 @@ bool probeMidiSystem()
     return false;
 }
 
+juce::String describeMidiSystem()
+{
+    return "a MIDI device that Windows lists (WinMM)";
+}
+
 } // namespace omro
