@@ -1,5 +1,6 @@
 #include "ui/EditorOptions.h"
 #include "ui/NativeDesktop.h"
+#include "ui/ParentConsole.h"
 #include "ui/ZentrolaProXApplication.h"
 #include <iostream>
 
@@ -15,6 +16,10 @@ int main (int argc, char* argv[])
 
     // Answered before anything of the window system is touched, so that they work without a display.
     const auto options = omro::EditorOptions::parse (arguments);
+
+    // A wrong command line is reported by the application, on standard error, as it starts.
+    if (options.help || options.version || options.error.isNotEmpty())
+        omro::useParentConsole();
 
     if (options.help)
     {

@@ -32,3 +32,40 @@ compare show-json show "$WORK/user.omro" --json
 # A whole upgrade of a simulated ZentrolaPro X; the file name fits the product.
 head -c 20000 /dev/urandom > "$WORK/zentrola_pro_x_test.bin"
 compare upgrade upgrade --virtual --port "Zentrola Pro X" --yes --file "$WORK/zentrola_pro_x_test.bin"
+
+# A folder named with accents: redirected to a file, the same UTF-8 bytes as on Linux.
+ACCENTS="$WORK/Mappings nö"
+mkdir -p "$ACCENTS"
+cp "$WORK/user.omro" "$ACCENTS/user.omro"
+compare show-accents show "$ACCENTS/user.omro"
+
+# In a console (Wine's, on a terminal of its own) the accents of a path omro-cli prints read rightly:
+# bytes of UTF-8 would show in the console's OEM code page ("n├╢"), or broken up where they are written a
+# byte at a time. The terminal is a pseudo-terminal that script(1) records, with its control sequences
+# (cursor, erasing) dropped; Wine turns the console's text into UTF-8 for it.
+in_console() {
+    { LANG=C.UTF-8 script -qec "$(printf '%q ' "$WINE_RUN" "$@")" /dev/null < /dev/null || true; } \
+        | sed -E 's/\x1b\[[0-9;?]*[A-Za-z]//g' | without_cr
+}
+console="$(in_console "$CLI" show "$(winpath "$ACCENTS/missing.omro")")"
+grep -qF "nö" <<< "$console" || fail "in a console omro-cli.exe printed: $console"
+echo "ok: the accents read rightly in a console"
+
+# The editor's --version reaches the console of the cmd it was started from, before cmd goes on.
+console="$(in_console cmd /c "$(winpath "$WBUILD/omro.exe") --version & echo next")"
+grep -q "2\.31.*next" <<< "$(tr '\n' ' ' <<< "$console")" || fail "omro.exe --version in cmd printed: $console"
+echo "ok: omro.exe --version prints into cmd's console before cmd goes on"
+
+# The help names the MIDI system of Windows.
+"$WINE_RUN" "$CLI" --help > "$WORK/help" 2>&1
+grep -q "WinMM" "$WORK/help" && ! grep -q "ALSA" "$WORK/help" || fail "the help does not name WinMM: $(tail -3 "$WORK/help")"
+echo "ok: the help names WinMM"
+
+# A name Windows keeps for a device is refused as such, whatever its case and extension.
+for name in CON.omro nul.omro "com1 .omro"; do
+    status=0
+    (cd "$WORK" && "$WINE_RUN" "$CLI" new --mode mackie "$name") > "$WORK/reserved.out" 2> "$WORK/reserved.err" || status=$?
+    [ "$status" -eq 1 ] && grep -q "keeps for a device" "$WORK/reserved.err" \
+        || fail "new $name: exit $status, $(cat "$WORK/reserved.err")"
+done
+echo "ok: new refuses CON.omro and the other device names"
