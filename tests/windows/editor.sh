@@ -91,3 +91,74 @@ xdotool windowactivate --sync "$WINDOW" 2> /dev/null || true
 xdotool key Escape
 wait_for "the editor did not quit on Escape" 300 'bash -c "! kill -0 $EDITOR 2> /dev/null"'
 echo "ok: the editor quit on Escape"
+
+# The folder last used, as a user meets it: the editor opened from a folder of mapping files with one of
+# them (as Explorer starts it), a copy saved elsewhere. The folder is kept in the user's application data,
+# never under the working folder (a "~" folder there was the fault), and the next start's Save File opens
+# there. The chooser is Wine's own dialog: the name typed goes into its file-name box.
+MAPS="$WORK/Mappings"
+ELSEWHERE="$WORK/Elsewhere"
+mkdir -p "$MAPS" "$ELSEWHERE"
+"$LINUX_CLI" new --mode logic "$MAPS/mine.omro" > /dev/null
+SAVE_X=$((343 + 3 * 106 + 47))
+
+start_editor() { # working folder, arguments
+    local folder="$1"; shift
+    (cd "$folder" && exec "$WINE_RUN" "$WBUILD/omro.exe" "$@") > "$WORK/editor.out" 2>&1 &
+    EDITOR=$!
+    wait_for "no window titled '$TITLE'; the editor wrote: $(head -c 2000 "$WORK/editor.out")" 900 'test -n "$(find_window "$TITLE")"'
+    WINDOW=$(find_window "$TITLE")
+    wait_for "the window was never painted" 300 'test "$(colours "$WINDOW")" -gt 16'
+}
+save_as() { # what to type into the chooser's name box
+    click_at "$WINDOW" "$SAVE_X" "$ROW_Y"
+    wait_for "no 'Save Mapping' chooser" 300 'test -n "$(find_window "Save Mapping")"'
+    local chooser; chooser=$(find_window "Save Mapping")
+    sleep 1
+    xdotool windowactivate --sync "$chooser" 2> /dev/null || true
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_for "the 'Save Mapping' chooser stayed open" 300 'test -z "$(find_window "Save Mapping")"'
+}
+quit_editor() {
+    xdotool windowactivate --sync "$WINDOW" 2> /dev/null || true
+    xdotool key Escape
+    wait_for "the editor did not quit on Escape" 300 'bash -c "! kill -0 $EDITOR 2> /dev/null"'
+    "$WINESERVER" -w 2> /dev/null || true
+}
+
+start_editor "$MAPS" --simulate "$(winpath "$MAPS/mine.omro")"
+save_as "$(winpath "$ELSEWHERE/copy.omro")"
+wait_for "the copy was not saved" 100 'test -f "$ELSEWHERE/copy.omro"'
+grep -q 'mode="logic"' "$ELSEWHERE/copy.omro" || fail "the copy is not the Logic map that was opened"
+quit_editor
+echo "ok: opened a mapping file from its folder and saved a copy elsewhere"
+
+STORE="$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Vexlar/ZentrolaProX/mapping-folder' | head -1)"
+[ -n "$STORE" ] || fail "no mapping-folder under the user's application data: $(find "$WINEPREFIX/drive_c/users" -name mapping-folder)"
+[ "$(without_cr < "$STORE")" = "$(winpath "$ELSEWHERE")" ] || fail "the store holds '$(cat "$STORE")'"
+echo "ok: the folder last used is kept in ${STORE#"$WINEPREFIX/"}"
+
+start_editor "$MAPS" --simulate
+save_as "second.omro"
+wait_for "Save File did not start in the folder last used: $(ls "$MAPS" "$ELSEWHERE")" 100 'test -f "$ELSEWHERE/second.omro"'
+quit_editor
+echo "ok: the next start's Save File opens in the folder last used"
+
+# Installed, started from the installed folder as the Start-menu entry starts it, a map saved: the silent
+# uninstaller leaves no installation folder behind.
+INSTALLED="$WINEPREFIX/drive_c/Program Files/Vexlar/Omro"
+"$WINE_RUN" "$WBUILD/Omro-2.31-setup.exe" /S
+"$WINESERVER" -w 2> /dev/null || true
+wait_for "the installer installed nothing" 300 'test -f "$INSTALLED/uninstall.exe"'
+start_editor "$INSTALLED" --simulate
+save_as "installed.omro"
+wait_for "Save File did not start in the folder last used" 100 'test -f "$ELSEWHERE/installed.omro"'
+quit_editor
+"$WINE_RUN" "$INSTALLED/uninstall.exe" /S
+wait_for "the uninstaller left the installation folder" 300 'test ! -e "$INSTALLED"'
+echo "ok: installed, started from its folder, saved, uninstalled: the installation folder is gone"
+
+LITTER="$(find "$WINEPREFIX" "$MAPS" "$ELSEWHERE" -name '~' 2> /dev/null | head -5)"
+[ -z "$LITTER" ] || fail "the editor made '~' folders: $LITTER"
+echo "ok: no '~' folder under the prefix or the working folder"
