@@ -307,7 +307,7 @@ public:
     juce::ValueTree currentMap;
     juce::String deviceName;
     juce::UndoManager undoManagers[numSupportedModes];
-    // Each mode's map as it was when last loaded, saved or sent.
+    // Each mode's map as it was when last loaded or saved.
     juce::ValueTree keptMaps[numSupportedModes];
 
 private:
@@ -491,11 +491,6 @@ bool ZentrolaProX::isMapChanged (ControlMode mode)
         return false;
 
     return ! impl->mapOf (mode).isEquivalentTo (impl->keptMaps[mode]);
-}
-
-void ZentrolaProX::markMapUnchanged (ControlMode mode)
-{
-    impl->markUnchanged (mode);
 }
 
 juce::ValueTree ZentrolaProX::getModes()

@@ -46,9 +46,9 @@ public:
     // Forgets every mode's undo history and takes the maps as they are as unchanged (tests).
     void clearHistory();
 
-    // Whether a mode's map differs from what it was when last loaded, saved or sent.
+    // Whether a mode's map differs from what it was when last loaded or saved. Only a load and a save
+    // (and clearHistory) take a map as unchanged: a send keeps nothing the user can reach.
     bool isMapChanged (ControlMode mode);
-    void markMapUnchanged (ControlMode mode);
 
     // Sends the current map into the surface; lives with the device link (device/MappingTransfer.cpp).
     juce::Result sendMapping();

@@ -3,7 +3,6 @@
 #include "firmware/ProductCatalogue.h"
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
-#include "ui/MappingFolder.h"
 #include "ui/NativeUserPrompts.h"
 #include "model/UnloadableMapping.h"
 #include "model/SharedMessages.h"
@@ -89,9 +88,6 @@ namespace
         });
     }
 
-    const juce::String mappingFileWildcard ("*.omro");
-    const juce::String mappingFileExtension (".omro");
-
     constexpr juce::uint32 focusMarkColour = 0xff1e90ff;
 
     bool isUndoKey (const juce::KeyPress& key)
@@ -115,7 +111,8 @@ namespace
 const juce::String ContentComponent::notEditableTip ("Only User Defined (MCP) mode can be edited.");
 
 ContentComponent::ContentComponent()
-    : prompts (std::make_unique<NativeUserPrompts>())
+    : prompts (std::make_unique<NativeUserPrompts>()),
+      documents (model())
 {
     tooltipWindow.setMillisecondsBeforeTipAppears (0);
     isXS = false;
@@ -826,9 +823,6 @@ void ContentComponent::sendData()
     if (result.wasOk())
         result = model().sendMapping();
 
-    if (result.wasOk())
-        model().markMapUnchanged (model().getMode());
-
     if (result.failed())
     {
         auto message = result.getErrorMessage();
@@ -846,28 +840,28 @@ void ContentComponent::sendData()
     for (const auto& group : findSharedMessages (model().getMode(), model().getCurrentMap()))
         sharing += group.ids.size();
 
-    prompts->showWarning ("Send Mapping", sharing == 0 ? juce::String ("Done!")
-                                                       : "Done!\n\n" + juce::String (sharing) + " controls share a message with another"
-                                                         " control (marked on the picture).");
+    // It worked: an information box, not a warning. Sending keeps nothing the user can reach, so the map
+    // still counts as changed until it is saved.
+    prompts->showNotice ("Send Mapping", sharing == 0 ? juce::String ("Done!")
+                                                      : "Done!\n\n" + juce::String (sharing) + " controls share a message with another"
+                                                        " control (marked on the picture).");
 }
 
 void ContentComponent::loadFile()
 {
-    if (! askToSaveChanges (model().getMode()))
-        return;
-
-    prompts->setStartFolder (MappingFolder::load());
-    const auto file = prompts->chooseFileToOpen ("Load Mapping", mappingFileWildcard);
+    // The file first: the question is about the map that file replaces, which need not be the one shown.
+    prompts->setStartFolder (documents.getFolderToOpenFrom());
+    const auto file = prompts->chooseFileToOpen ("Load Mapping", MappingDocumentState::fileWildcard);
 
     if (file != juce::File())
-        loadMappingFile (file);
+        openMappingFile (file);
 }
 
 void ContentComponent::openMappingFile (const juce::File& file)
 {
     // The file replaces the map of its own mode; one that would not load replaces nothing, and the load
     // then says so.
-    if (const auto mode = ZentrolaProX::readMappingFileMode (file))
+    if (const auto mode = documents.modeToAskAboutBeforeLoading (file))
         if (! askToSaveChanges (*mode))
             return;
 
@@ -876,14 +870,12 @@ void ContentComponent::openMappingFile (const juce::File& file)
 
 void ContentComponent::loadMappingFile (const juce::File& file)
 {
-    const auto result = model().loadMapping (file);
+    const auto result = documents.load (file);
 
     // The model's words first, then the file and why it cannot be loaded, as omro-cli gives them.
     if (result.failed())
         prompts->showWarning ("Load Mapping", result.getErrorMessage() + "\n" + file.getFullPathName() + ": "
                                                   + explainUnloadableMapping (file));
-    else
-        MappingFolder::remember (file);
 
     controlModeBox.setSelectedItemIndex (model().getMode(), juce::dontSendNotification);
     refresh();
@@ -891,29 +883,24 @@ void ContentComponent::loadMappingFile (const juce::File& file)
 
 bool ContentComponent::saveFile()
 {
-    prompts->setStartFolder (MappingFolder::load());
-    auto file = prompts->chooseFileToSave ("Save Mapping", mappingFileWildcard);
+    const auto chosen = prompts->chooseFileToSave ("Save Mapping", MappingDocumentState::fileWildcard,
+                                                   documents.getFileToPropose (model().getMode()));
 
-    if (file == juce::File())
+    if (chosen == juce::File())
         return false;
 
     // Load File looks for the extension, so a name typed without one gets it. The chooser only asked
     // about the name it was given, so a file of the name with the extension is asked about here.
-    if (file.getFileExtension().isEmpty())
-    {
-        file = file.withFileExtension (mappingFileExtension);
+    const auto file = MappingDocumentState::withMappingExtension (chosen);
 
-        if (file.existsAsFile()
-             && ! prompts->askToReplace ("Save Mapping", file.getFileName() + " already exists. Do you want to replace it?"))
-            return false;
-    }
+    if (file != chosen && file.existsAsFile()
+         && ! prompts->askToReplace ("Save Mapping", file.getFileName() + " already exists. Do you want to replace it?"))
+        return false;
 
-    const auto result = model().saveMapping (file);
+    const auto result = documents.save (file);
 
     if (result.failed())
         prompts->showWarning ("Save Mapping", result.getErrorMessage());
-    else
-        MappingFolder::remember (file);
 
     return result.wasOk();
 }
@@ -929,11 +916,10 @@ bool ContentComponent::askToSaveChanges()
 
 bool ContentComponent::askToSaveChanges (ControlMode mode)
 {
-    if (! model().isMapChanged (mode))
+    if (! documents.isChanged (mode))
         return true;
 
-    const auto choice = prompts->askToSave ("Unsaved Mapping", "The " + modeDisplayName (mode)
-                                            + " mapping has changed since it was last loaded, saved or sent. Save it?");
+    const auto choice = prompts->askToSave (MappingDocumentState::questionTitle, MappingDocumentState::questionFor (mode));
 
     if (choice == UserPrompts::SaveChoice::discard)
         return true;

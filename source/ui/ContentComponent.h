@@ -5,6 +5,7 @@
 #include "ui/ControlMarks.h"
 #include "ui/ControlSection.h"
 #include "ui/MapComboBox.h"
+#include "ui/MappingDocumentState.h"
 #include "ui/MixerSection.h"
 #include "ui/SurfaceNavigation.h"
 #include "ui/SurfaceTouchListener.h"
@@ -73,14 +74,16 @@ public:
     SurfaceTouchListener& getTouchListener() { return touchListener; }
     // Called with the port's name once Connect has chosen a device.
     std::function<void (const juce::String& deviceName)> onDeviceConnected;
-    // What Load File does once a file is chosen: load it, show a failure, show the file's mode.
+    // Loads a file without a question: loads it, shows a failure, shows the file's mode.
     void loadMappingFile (const juce::File& file);
-    // A file given from outside (the command line, a second start): asks about changed work in the
-    // file's mode as Load File does, then loads it.
+    // What Load File does once a file is chosen, and what a file given from outside (the command line, a
+    // second start) gets: asks about changed work in the map the file replaces (its own mode's, which
+    // need not be the one shown), then loads it.
     void openMappingFile (const juce::File& file);
 
-    // Offers to save every mode's map that changed since it was last loaded, saved or sent; false when
-    // the user cancels (or a save does not happen), so that whatever was about to end it does not.
+    // Offers to save every mode's map that changed since it was last loaded or saved (a send does not
+    // count); false when the user cancels (or a save does not happen), so that whatever was about to end
+    // it does not.
     bool askToSaveChanges();
     // The same for one mode's map.
     bool askToSaveChanges (ControlMode mode);
@@ -146,6 +149,8 @@ private:
     bool logoHovered = false;
     juce::Component::SafePointer<juce::Component> focusedChild;
     std::unique_ptr<UserPrompts> prompts;
+    // The file jobs: what was last loaded or saved, what Save proposes, which maps would be lost.
+    MappingDocumentState documents;
     // Last, so that it stops before anything it reports to goes.
     SurfaceTouchListener touchListener;
 

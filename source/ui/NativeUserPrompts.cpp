@@ -44,16 +44,23 @@ juce::File NativeUserPrompts::chooseFileToOpen (const juce::String& title, const
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }
 
-juce::File NativeUserPrompts::chooseFileToSave (const juce::String& title, const juce::String& wildcard)
+juce::File NativeUserPrompts::chooseFileToSave (const juce::String& title, const juce::String& wildcard,
+                                                const juce::File& proposedFile)
 {
+    // A file, not a folder: given a folder the system's chooser fills in the folder's name.
     const InputBlocker blocker;
-    juce::FileChooser chooser (title, startFolder, wildcard, true);
+    juce::FileChooser chooser (title, proposedFile, wildcard, true);
     return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
 }
 
 void NativeUserPrompts::showWarning (const juce::String& title, const juce::String& message)
 {
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
+void NativeUserPrompts::showNotice (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, message);
 }
 
 void NativeUserPrompts::showInformation (const juce::String& title, const juce::String& message)

@@ -19,13 +19,18 @@ public:
     // Launches a dialog and returns at once.
     virtual void launchAsync (juce::DialogWindow::LaunchOptions& options) = 0;
 
-    // The chosen file, or File() when the user chose nothing.
+    // The chosen file, or File() when the user chose nothing; the chooser starts in the start folder.
     virtual juce::File chooseFileToOpen (const juce::String& title, const juce::String& wildcard) = 0;
-    // Warns before an existing file is overwritten.
-    virtual juce::File chooseFileToSave (const juce::String& title, const juce::String& wildcard) = 0;
+    // Starts in the proposed file's folder with its name filled in; warns before an existing file is
+    // overwritten.
+    virtual juce::File chooseFileToSave (const juce::String& title, const juce::String& wildcard,
+                                         const juce::File& proposedFile) = 0;
 
     // A warning box with a single OK button, launched without waiting.
     virtual void showWarning (const juce::String& title, const juce::String& message) = 0;
+
+    // A box with the information icon and a single OK button, launched without waiting: what worked.
+    virtual void showNotice (const juce::String& title, const juce::String& message) = 0;
 
     // An information box with a single OK button; returns when it is closed.
     virtual void showInformation (const juce::String& title, const juce::String& message) = 0;
@@ -38,7 +43,7 @@ public:
     // Asks whether an existing file may be replaced: true for Replace, false for Cancel.
     virtual bool askToReplace (const juce::String& title, const juce::String& message) = 0;
 
-    // The folder the file choosers open in; File() leaves it to the system.
+    // The folder the open chooser starts in; File() leaves it to the system.
     void setStartFolder (const juce::File& folder)  { startFolder = folder; }
     const juce::File& getStartFolder() const         { return startFolder; }
 

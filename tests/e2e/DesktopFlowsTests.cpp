@@ -1,6 +1,8 @@
 #include "e2e/AppSession.h"
 #include "model/MappingTree.h"
+#include "ui/MappingFolder.h"
 
+#include <juce_data_structures/juce_data_structures.h>
 #include <gtest/gtest.h>
 #include <cstdlib>
 
@@ -11,6 +13,8 @@ namespace
 {
     constexpr int timeoutMs = 10000;
     constexpr int exitTimeoutMs = 15000;
+    // A start on a busy machine, as AppSession::waitForMainWindow allows it.
+    constexpr int startTimeoutMs = 40000;
     // The first start of the chooser program loads a browser engine.
     constexpr int chooserTimeoutMs = 30000;
 
@@ -365,7 +369,7 @@ TEST_F (DesktopFlows, AnEditResetAndUndoneIsWhatSendDataSends)
     const auto log = session.getSessionFile ("midi.log");
     const auto pid = session.launch ({ "--simulate", "--midi-log", log.getFullPathName() });
     ASSERT_GT (pid, 0);
-    const auto window = waitForWindow (AppSession::mainWindowTitle + " (simulated devices)");
+    const auto window = waitForWindow (AppSession::mainWindowTitle + " (simulated devices)", startTimeoutMs);
     ASSERT_TRUE (window.isNotEmpty());
     AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
 
@@ -405,9 +409,191 @@ TEST_F (DesktopFlows, AnEditResetAndUndoneIsWhatSendDataSends)
 
     EXPECT_EQ (sent, expected);
 
-    // What was sent counts as kept: Escape quits at once.
+    // Sending is not saving: Escape asks, and Discard (D) quits.
+    AppSession::pressKey (window, "Escape");
+    const auto question = waitForWindow ("Unsaved Mapping");
+    ASSERT_TRUE (question.isNotEmpty());
+    typeInto (question, "d");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+}
+
+namespace
+{
+    // Connect to the simulated surface chosen first, then Send Data; true once its "Done!" box is closed.
+    bool connectAndSendData (const juce::String& window)
+    {
+        clickContent (window, connect.x, connect.y);
+        const auto chooser = waitForWindow ("Select your device");
+
+        if (chooser.isEmpty())
+            return false;
+
+        AppSession::pressKey (chooser, "Return");
+
+        if (! waitForWindowToClose ("Select your device"))
+            return false;
+
+        clickContent (window, sendData.x, sendData.y);
+        const auto box = waitForWindow ("Send Mapping");
+
+        if (box.isEmpty())
+            return false;
+
+        AppSession::pressKey (box, "Return");
+        return waitForWindowToClose ("Send Mapping");
+    }
+
+    // Picks a file in the open chooser (zenity, GTK's dialog) as a user does, by typing its path into the
+    // location box; true once the chooser has gone. A first Return may only take the completion the box
+    // offers, and a chooser not yet ready for keys gets the path again.
+    bool openInChooser (const juce::String& chooser, const juce::File& file)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            AppSession::run ({ "xdotool", "windowactivate", "--sync", chooser });
+            juce::Thread::sleep (1500);
+            AppSession::run ({ "xdotool", "key", "ctrl+l" });
+            AppSession::run ({ "xdotool", "key", "ctrl+a" });
+            AppSession::run ({ "xdotool", "type", "--delay", "30", file.getFullPathName() });
+
+            for (int press = 0; press < 2; ++press)
+            {
+                AppSession::run ({ "xdotool", "key", "Return" });
+
+                if (AppSession::waitUntil ([&] { return ! AppSession::findWindows ("Load Mapping").contains (chooser); }, 3000))
+                    return true;
+            }
+        }
+
+        return false;
+    }
+
+    // The "modes" tree the editor wrote to its settings file at exit.
+    juce::ValueTree modesWrittenAtExit (AppSession& session)
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+        juce::PropertiesFile settings (session.getSettingsFile(), options);
+
+        if (auto xml = settings.getXmlValue ("modes"))
+            return juce::ValueTree::fromXml (*xml);
+
+        return {};
+    }
+
+    int valueOfControl1 (const juce::XmlElement& map)
+    {
+        if (auto* controls = map.getChildByName ("controls"))
+            for (auto* control : controls->getChildWithTagNameIterator ("control"))
+                if (control->getIntAttribute ("id") == 1)
+                    return control->getIntAttribute ("value", -1);
+
+        return -1;
+    }
+}
+
+TEST_F (DesktopFlows, SendingIsNotSavingEscapeAfterAnEditThatWasSentStillAsks)
+{
+    AppSession session;
+    const auto pid = session.launch ({ "--simulate" });
+    ASSERT_GT (pid, 0);
+    const auto window = waitForWindow (AppSession::mainWindowTitle + " (simulated devices)", startTimeoutMs);
+    ASSERT_TRUE (window.isNotEmpty());
+    AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
+
+    // REC 1 of User Defined (MCP) changed, sent into the simulated surface, and saved nowhere.
+    editAControl (window);
+    ASSERT_TRUE (connectAndSendData (window));
+
+    AppSession::pressKey (window, "Escape");
+    const auto question = waitForWindow ("Unsaved Mapping");
+    ASSERT_TRUE (question.isNotEmpty()) << "Escape after Send Data quit without asking: the edit is lost";
+    EXPECT_TRUE (session.isRunning (pid));
+
+    // Cancel (Escape) stays; a second Escape asks again, and Discard (D) quits.
+    typeInto (question, "Escape");
+    ASSERT_TRUE (waitForWindowToClose ("Unsaved Mapping"));
+    juce::Thread::sleep (500);
+    EXPECT_TRUE (session.isRunning (pid));
+
+    AppSession::pressKey (window, "Escape");
+    const auto again = waitForWindow ("Unsaved Mapping");
+    ASSERT_TRUE (again.isNotEmpty());
+    typeInto (again, "d");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+}
+
+TEST_F (DesktopFlows, LoadFileAsksAboutTheMapOfTheChosenFilesModeOnceTheFileIsChosen)
+{
+    if (! hasZenity())
+        GTEST_SKIP() << "zenity is needed to choose a file";
+
+    AppSession session;
+
+    // The folder last used holds a User Defined (MCP) file whose REC 1 sends note 42.
+    const auto folder = session.getFolder().getChildFile ("maps");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto userFile = folder.getChildFile ("user.omro");
+    omro::MappingTree userMap (omro::userDefinedMode);
+    userMap.findControl (1).setProperty (omro::ids::value, 42, nullptr);
+    ASSERT_TRUE (userMap.createXml()->writeTo (userFile));
+    ASSERT_TRUE (session.getSettingsFolder().getChildFile (omro::MappingFolder::storeFileName)
+                     .replaceWithText (folder.getFullPathName() + "\n"));
+
+    pid_t pid = -1;
+    const auto window = startEditor (session, pid);
+    ASSERT_TRUE (window.isNotEmpty());
+
+    // REC 1 of User Defined (MCP) changed, then MCP shown, whose map is as it was.
+    editAControl (window);
+    clickContent (window, modeBox.x, modeBox.y);
+    juce::Thread::sleep (300);
+    AppSession::run ({ "xdotool", "key", "--delay", "50", "Up", "Up", "Up", "Return" });
+    juce::Thread::sleep (300);
+
+    // The chooser first; the question comes once the file is chosen, about the map that file replaces.
+    const auto chooser = clickForChooser (window, loadFile, "Load Mapping");
+    ASSERT_TRUE (chooser.isNotEmpty()) << "Load File opened no chooser";
+    ASSERT_TRUE (openInChooser (chooser, userFile));
+
+    const auto question = waitForWindow ("Unsaved Mapping");
+    ASSERT_TRUE (question.isNotEmpty()) << "the User Defined file replaced the changed User Defined map without a question";
+
+    // Save (S): the chooser proposes the mode of the chosen file by name, in the folder last used, and
+    // Return takes it. What it writes is the changed User Defined map.
+    typeInto (question, "s");
+    const auto saveChooser = waitForWindow ("Save Mapping", chooserTimeoutMs);
+    ASSERT_TRUE (saveChooser.isNotEmpty()) << "Save did not open the save chooser";
+
+    for (int attempt = 0; attempt < 3 && AppSession::findWindows ("Save Mapping").contains (saveChooser); ++attempt)
+    {
+        AppSession::run ({ "xdotool", "windowactivate", "--sync", saveChooser });
+        juce::Thread::sleep (1500);
+        AppSession::run ({ "xdotool", "key", "Return" });
+        AppSession::waitUntil ([&] { return ! AppSession::findWindows ("Save Mapping").contains (saveChooser); }, 5000);
+    }
+
+    const auto saved = folder.getChildFile ("User Defined (MCP).omro");
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return saved.existsAsFile(); }, timeoutMs))
+        << "no " << saved.getFileName() << " in " << folder.getFullPathName();
+    const auto savedXml = juce::parseXML (saved);
+    ASSERT_NE (savedXml, nullptr);
+    EXPECT_EQ (savedXml->getStringAttribute ("mode"), "user-defined");
+    EXPECT_EQ (valueOfControl1 (*savedXml), 1) << "not the changed map";
+
+    // Then the file was loaded: nothing is left to ask about, and the settings hold the file's map.
     AppSession::pressKey (window, "Escape");
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+    EXPECT_TRUE (AppSession::findWindows ("Unsaved Mapping").isEmpty());
+
+    const auto modes = modesWrittenAtExit (session);
+    ASSERT_TRUE (modes.isValid());
+    EXPECT_EQ (modes[omro::ids::current].toString(), "user-defined");
+
+    if (auto xml = modes.getChildWithProperty (omro::ids::mode, "user-defined").createXml())
+        EXPECT_EQ (valueOfControl1 (*xml), 42);
+    else
+        ADD_FAILURE() << "no User Defined map in the settings";
 }
 
 namespace

@@ -543,7 +543,7 @@ TEST_F (Model, AResetOfAnotherModeLeavesTheUserDefinedMessagesAsTheMapHasThem)
     EXPECT_EQ (tableChannel (logicMode, 112), 9);
 }
 
-TEST_F (Model, AMapCountsAsChangedUntilItIsSavedLoadedOrMarked)
+TEST_F (Model, AMapCountsAsChangedUntilItIsSavedOrLoaded)
 {
     for (int mode = 0; mode < numSupportedModes; ++mode)
         EXPECT_FALSE (model->isMapChanged ((ControlMode) mode)) << mode;
@@ -563,8 +563,6 @@ TEST_F (Model, AMapCountsAsChangedUntilItIsSavedLoadedOrMarked)
 
     model->resetCurrentMap();
     EXPECT_TRUE (model->isMapChanged (userDefinedMode));
-    model->markMapUnchanged (userDefinedMode);           // as after a send
-    EXPECT_FALSE (model->isMapChanged (userDefinedMode));
 
     editControl (*model, 2, MessageType::cc, 5, 7);
     ASSERT_TRUE (model->loadMapping (file).wasOk());

@@ -2,6 +2,7 @@
 #include "WizardTestSupport.h"
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
+#include "ui/MappingFolder.h"
 #include "device/MidiHex.h"
 #include "device/SimulatedSurface.h"
 #include "device/VirtualMidiPorts.h"
@@ -465,8 +466,11 @@ TEST_F (ContentComponentTest, SaveAndLoadGoThroughTheModelAndRefreshTheEditor)
     selectMode (mcpMode);
     ASSERT_EQ (control (1).getButtonText(), " C(-1)");
 
+    // The reset since the save is about to be replaced by the file: asked about, and discarded.
+    prompts.saveAnswers = { UserPrompts::SaveChoice::discard };
     click (command ("Load File"));
     EXPECT_EQ (prompts.chooserTitles[1], "Load Mapping");
+    EXPECT_EQ (prompts.saveQuestions.size(), 1u);
     EXPECT_TRUE (prompts.warnings.empty());
     EXPECT_EQ (model().getMode(), userDefinedMode);
     EXPECT_EQ (content.getControlModeBox().getSelectedItemIndex(), 3);
@@ -558,9 +562,11 @@ TEST_F (ContentComponentTest, ConnectRemembersTheChosenPortAndSendDataDeliversTh
 
     click (command ("Send Data"));
     ports.waitUntilDelivered();
-    ASSERT_EQ (prompts.warnings.size(), 2u);
-    EXPECT_EQ (prompts.warnings[1].title, "Send Mapping");
-    EXPECT_EQ (prompts.warnings[1].message, "Done!");
+    // It worked: the information box, not a second warning.
+    EXPECT_EQ (prompts.warnings.size(), 1u);
+    ASSERT_EQ (prompts.notices.size(), 1u);
+    EXPECT_EQ (prompts.notices[0].title, "Send Mapping");
+    EXPECT_EQ (prompts.notices[0].message, "Done!");
 
     const auto transfer = surface.getLastTransfer();
     EXPECT_TRUE (transfer.isGood()) << transfer.problems.joinIntoString ("; ");
@@ -607,8 +613,8 @@ TEST_F (ContentComponentTest, APortThatNamesItsModelDecidesWhatIsShownAndSent)
 
     click (command ("Send Data"));
     ports.waitUntilDelivered();
-    ASSERT_EQ (prompts.warnings.size(), 1u);
-    EXPECT_EQ (prompts.warnings[0].message, "Done!");
+    ASSERT_EQ (prompts.notices.size(), 1u);
+    EXPECT_EQ (prompts.notices[0].message, "Done!");
     const auto sent = xs.getLastTransfer();
     EXPECT_TRUE (sent.isGood()) << sent.problems.joinIntoString ("; ");
     EXPECT_EQ (toHexBytes (sent.messages[32]), "F0 1D 03 01 02 00 01 7F F7");
@@ -618,9 +624,9 @@ TEST_F (ContentComponentTest, APortThatNamesItsModelDecidesWhatIsShownAndSent)
     content.mouseDown (mouseEventAt (content, { 300.0f, 40.0f }));
     ASSERT_FALSE (content.isXSModel());
     click (command ("Send Data"));
-    ASSERT_EQ (prompts.warnings.size(), 2u);
-    EXPECT_EQ (prompts.warnings[1].title, "Send Mapping");
-    EXPECT_EQ (prompts.warnings[1].message,
+    ASSERT_EQ (prompts.warnings.size(), 1u);
+    EXPECT_EQ (prompts.warnings[0].title, "Send Mapping");
+    EXPECT_EQ (prompts.warnings[0].message,
                "\"Zentrola Pro XS\" is a ZentrolaPro XS, but the map is for the ZentrolaPro X: nothing was sent");
     EXPECT_EQ (xs.getNumTransfers(), 1);
 
@@ -886,7 +892,8 @@ TEST_F (ContentComponentTest, ChangedWorkIsOfferedForSavingBeforeItIsLeft)
     EXPECT_FALSE (content.askToSaveChanges());
     ASSERT_EQ (prompts.saveQuestions.size(), 1u);
     EXPECT_EQ (prompts.saveQuestions[0].title, "Unsaved Mapping");
-    EXPECT_TRUE (prompts.saveQuestions[0].message.contains ("User Defined (MCP)"));
+    EXPECT_EQ (prompts.saveQuestions[0].message,
+               "The User Defined (MCP) mapping has changed since it was last loaded or saved. Save it?");
 
     prompts.saveAnswers = { Choice::discard };
     EXPECT_TRUE (content.askToSaveChanges());
@@ -909,17 +916,19 @@ TEST_F (ContentComponentTest, ChangedWorkIsOfferedForSavingBeforeItIsLeft)
     EXPECT_TRUE (content.askToSaveChanges());
     EXPECT_EQ (prompts.saveQuestions.size(), asked);
 
-    // Load File asks first; Cancel keeps the chooser closed.
+    // Load File asks once the file is chosen; Cancel loads nothing.
     control (1).setValue (10);
     prompts.chooserTitles.clear();
+    prompts.saveQuestions.clear();
     prompts.saveAnswers = { Choice::cancel };
     click (command ("Load File"));
-    EXPECT_TRUE (prompts.chooserTitles.isEmpty());
+    EXPECT_EQ (prompts.chooserTitles, juce::StringArray ("Load Mapping"));
+    EXPECT_EQ (prompts.saveQuestions.size(), 1u);
     EXPECT_EQ ((int) currentMap().findControl (1)[ids::value], 10);
 
     prompts.saveAnswers = { Choice::discard };
     click (command ("Load File"));
-    EXPECT_EQ (prompts.chooserTitles, juce::StringArray ("Load Mapping"));
+    EXPECT_EQ (prompts.saveQuestions.size(), 2u);
     EXPECT_EQ ((int) currentMap().findControl (1)[ids::value], 9);
 }
 
@@ -1067,6 +1076,149 @@ TEST_F (ContentComponentTest, AFileGivenFromOutsideAsksAboutChangedWorkInItsMode
         EXPECT_EQ (prompts.warnings.size(), c.file == notAMap ? 1u : 0u);
         TearDown();
     }
+}
+
+TEST_F (ContentComponentTest, SendingIsNotSavingASentMapIsStillAskedAboutAndDoneIsNoWarning)
+{
+    VirtualMidiPorts ports;
+    SimulatedSurface surface ("Zentrola Pro X");
+    surface.setPauseNeeded (0);
+    ports.attach (surface);
+    ScopedMidiPorts scopedPorts (ports);
+    auto& prompts = *panel.prompts;
+
+    selectMode (userDefinedMode);
+    click (control (1));
+    control (1).setValue (9);
+    model().setDeviceName ("Zentrola Pro X");
+    click (command ("Send Data"));
+    ports.waitUntilDelivered();
+    ASSERT_EQ (surface.getLastTransfer().control (1).value, 9);
+
+    // It worked: said with the information box, not the warning box.
+    EXPECT_TRUE (prompts.warnings.empty());
+    ASSERT_EQ (prompts.notices.size(), 1u);
+    EXPECT_EQ (prompts.notices[0].title, "Send Mapping");
+    EXPECT_TRUE (prompts.notices[0].message.startsWith ("Done!")) << prompts.notices[0].message;
+
+    // The surface cannot give the map back: it is still unsaved, and a quit asks.
+    prompts.saveAnswers = { UserPrompts::SaveChoice::cancel };
+    EXPECT_FALSE (panel.content.askToSaveChanges());
+    ASSERT_EQ (prompts.saveQuestions.size(), 1u);
+    EXPECT_EQ (prompts.saveQuestions[0].message, MappingDocumentState::questionFor (userDefinedMode));
+    EXPECT_FALSE (prompts.saveQuestions[0].message.contains ("sent"));
+}
+
+TEST_F (ContentComponentTest, LoadFileAsksAboutTheMapOfTheChosenFilesModeOnceTheFileIsChosen)
+{
+    auto& prompts = *panel.prompts;
+    using Choice = UserPrompts::SaveChoice;
+
+    // A Logic file and a User Defined file, each with control 1 at 30.
+    auto writeFile = [] (ControlMode mode, const juce::String& name)
+    {
+        MappingTree map (mode);
+        map.findControl (1).setProperty (ids::value, 30, nullptr);
+        const auto file = temporaryFolder().getChildFile (name);
+        EXPECT_TRUE (map.createXml()->writeTo (file));
+        return file;
+    };
+
+    const auto logicFile = writeFile (logicMode, "load-logic.omro");
+    const auto userFile = writeFile (userDefinedMode, "load-user.omro");
+
+    auto valueOfControl1 = [] (ControlMode mode)
+    {
+        return (int) MappingTree (model().getModes().getChildWithProperty (ids::mode, modeKey (mode))).findControl (1)[ids::value];
+    };
+
+    // The User Defined map changed and shown: a Logic file replaces nothing of it, so nothing is asked and
+    // the change stays, still unsaved.
+    selectMode (userDefinedMode);
+    click (control (1));
+    control (1).setValue (9);
+    prompts.fileToChoose = logicFile;
+    prompts.saveAnswers = { Choice::discard };
+    click (command ("Load File"));
+    EXPECT_TRUE (prompts.saveQuestions.empty());
+    EXPECT_EQ (model().getMode(), logicMode);
+    EXPECT_EQ (valueOfControl1 (logicMode), 30);
+    EXPECT_EQ (valueOfControl1 (userDefinedMode), 9);
+    EXPECT_TRUE (model().isMapChanged (userDefinedMode));
+
+    // Logic shown, unchanged; a User Defined file is chosen first, then the User Defined map is asked
+    // about. Cancel loads nothing.
+    prompts.chooserTitles.clear();
+    prompts.fileToChoose = userFile;
+    prompts.saveAnswers = { Choice::cancel };
+    click (command ("Load File"));
+    EXPECT_EQ (prompts.chooserTitles, juce::StringArray ("Load Mapping"));
+    ASSERT_EQ (prompts.saveQuestions.size(), 1u);
+    EXPECT_EQ (prompts.saveQuestions[0].message, MappingDocumentState::questionFor (userDefinedMode));
+    EXPECT_EQ (model().getMode(), logicMode);
+    EXPECT_EQ (valueOfControl1 (userDefinedMode), 9);
+
+    // Save: the User Defined map is shown and saved (the save chooser proposes it by its mode's name),
+    // then the file replaces it.
+    const auto kept = temporaryFolder().getChildFile ("kept-user.omro");
+    prompts.chooserTitles.clear();
+    prompts.saveQuestions.clear();
+    prompts.saveAnswers = { Choice::save };
+    prompts.onChooseFile = [&] (const juce::String& title) { return title == "Save Mapping" ? kept : userFile; };
+    click (command ("Load File"));
+    EXPECT_EQ (prompts.chooserTitles, juce::StringArray ("Load Mapping", "Save Mapping"));
+    ASSERT_EQ (prompts.saveQuestions.size(), 1u);
+    ASSERT_EQ (prompts.proposedFiles.size(), 1);
+    EXPECT_EQ (prompts.proposedFiles[0].getFileName(), "User Defined (MCP).omro");
+    ASSERT_TRUE (kept.existsAsFile());
+    EXPECT_EQ (juce::parseXML (kept)->getStringAttribute ("mode"), "user-defined");
+    EXPECT_EQ ((int) juce::parseXML (kept)->getChildByName ("controls")->getChildElement (0)->getIntAttribute ("value"), 9);
+    EXPECT_EQ (model().getMode(), userDefinedMode);
+    EXPECT_EQ (panel.content.getControlModeBox().getSelectedItemIndex(), (int) userDefinedMode);
+    EXPECT_EQ (valueOfControl1 (userDefinedMode), 30);
+    EXPECT_FALSE (model().isMapChanged (userDefinedMode));
+}
+
+TEST_F (ContentComponentTest, SaveProposesTheFileTheMapWasLastLoadedFromOrSavedToElseTheModesName)
+{
+    auto& prompts = *panel.prompts;
+    const auto folder = temporaryFolder().getChildFile ("proposals");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (MappingFolder::remember (folder.getChildFile ("any.omro")));
+
+    auto proposalFor = [&] (ControlMode mode)
+    {
+        selectMode (mode);
+        prompts.proposedFiles.clear();
+        prompts.fileToChoose = juce::File();
+        click (command ("Save File"));
+        return prompts.proposedFiles.size() == 1 ? prompts.proposedFiles[0] : juce::File();
+    };
+
+    // Nothing loaded or saved yet: the mode's name, in the folder last used (never the folder's name).
+    EXPECT_EQ (proposalFor (mcpMode), folder.getChildFile ("MCP.omro"));
+    EXPECT_EQ (proposalFor (userDefinedMode), folder.getChildFile ("User Defined (MCP).omro"));
+
+    // Saved: that file again.
+    const auto mine = folder.getChildFile ("mine.omro");
+    selectMode (mcpMode);
+    prompts.fileToChoose = mine;
+    click (command ("Save File"));
+    ASSERT_TRUE (mine.existsAsFile());
+    EXPECT_EQ (proposalFor (mcpMode), mine);
+
+    // Loaded from elsewhere: that file for its mode; another mode's map keeps its own proposal, in the
+    // folder now last used.
+    const auto elsewhere = temporaryFolder().getChildFile ("proposals-elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto live = elsewhere.getChildFile ("live.omro");
+    ASSERT_TRUE (MappingTree (logicMode).createXml()->writeTo (live));
+    prompts.fileToChoose = live;
+    click (command ("Load File"));
+    ASSERT_EQ (model().getMode(), logicMode);
+    EXPECT_EQ (proposalFor (logicMode), live);
+    EXPECT_EQ (proposalFor (mcpMode), mine);
+    EXPECT_EQ (proposalFor (huiMode), elsewhere.getChildFile ("HUI.omro"));
 }
 
 TEST_F (ContentComponentTest, GreyedSelectorsSayWhyAndTheXSLeavesNoHiddenControlSelected)

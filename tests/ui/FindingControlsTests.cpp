@@ -165,9 +165,9 @@ TEST_F (KnowYourSurface, ControlsThatShareAMessageAreMarkedAndNamed)
     click (command ("Send Data"));
     ports.waitUntilDelivered();
     EXPECT_TRUE (surface.getLastTransfer().isGood());
-    ASSERT_EQ (panel.prompts->warnings.size(), 1u);
-    EXPECT_TRUE (panel.prompts->warnings[0].message.startsWith ("Done!"));
-    EXPECT_TRUE (panel.prompts->warnings[0].message.contains ("2 controls share a message")) << panel.prompts->warnings[0].message;
+    ASSERT_EQ (panel.prompts->notices.size(), 1u);
+    EXPECT_TRUE (panel.prompts->notices[0].message.startsWith ("Done!"));
+    EXPECT_TRUE (panel.prompts->notices[0].message.contains ("2 controls share a message")) << panel.prompts->notices[0].message;
 
     // Mended, the marks go; other modes have maps of their own.
     click (control (2));
@@ -184,6 +184,13 @@ TEST_F (KnowYourSurface, LoadAndSaveStartInTheFolderLastUsed)
     const auto store = MappingFolder::getStoreFile();
     store.deleteFile();
 
+    // No folder kept yet: Save proposes the mode's name where the system keeps documents.
+    prompts.fileToChoose = juce::File();
+    click (command ("Save File"));
+    ASSERT_EQ (prompts.proposedFiles.size(), 1);
+    EXPECT_EQ (prompts.proposedFiles[0].getFileName(), "MCP.omro");
+    EXPECT_TRUE (prompts.proposedFiles[0].getParentDirectory().isDirectory());
+
     prompts.fileToChoose = folder.getChildFile ("mine.omro");
     click (command ("Save File"));
     ASSERT_TRUE (prompts.fileToChoose.existsAsFile());
@@ -193,6 +200,21 @@ TEST_F (KnowYourSurface, LoadAndSaveStartInTheFolderLastUsed)
     prompts.setStartFolder ({});
     click (command ("Load File"));
     EXPECT_EQ (prompts.getStartFolder(), folder);
+
+    // Save File's chooser too: in this run at the file just saved, in a later run (a new panel, which
+    // knows no file yet) in that folder with the mode's name.
+    prompts.fileToChoose = juce::File();
+    click (command ("Save File"));
+    ASSERT_EQ (prompts.proposedFiles.size(), 3);
+    EXPECT_EQ (prompts.proposedFiles[2], folder.getChildFile ("mine.omro"));
+
+    {
+        Panel later;
+        later.prompts->fileToChoose = juce::File();
+        click (*findButtonWithText (later.content, "Save File"));
+        ASSERT_EQ (later.prompts->proposedFiles.size(), 1);
+        EXPECT_EQ (later.prompts->proposedFiles[0], folder.getChildFile ("MCP.omro"));
+    }
 
     // A file that does not load leaves the folder as it was.
     const auto elsewhere = temporaryFolder().getChildFile ("elsewhere");

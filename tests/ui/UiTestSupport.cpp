@@ -71,17 +71,23 @@ juce::File FakePrompts::chooseFileToOpen (const juce::String& title, const juce:
 {
     chooserTitles.add (title);
     chooserWildcards.add (wildcard);
-    return fileToChoose;
+    return onChooseFile != nullptr ? onChooseFile (title) : fileToChoose;
 }
 
-juce::File FakePrompts::chooseFileToSave (const juce::String& title, const juce::String& wildcard)
+juce::File FakePrompts::chooseFileToSave (const juce::String& title, const juce::String& wildcard, const juce::File& proposedFile)
 {
+    proposedFiles.add (proposedFile);
     return chooseFileToOpen (title, wildcard);
 }
 
 void FakePrompts::showWarning (const juce::String& title, const juce::String& message)
 {
     warnings.push_back ({ title, message });
+}
+
+void FakePrompts::showNotice (const juce::String& title, const juce::String& message)
+{
+    notices.push_back ({ title, message });
 }
 
 void FakePrompts::showInformation (const juce::String& title, const juce::String& message)

@@ -36,8 +36,9 @@ public:
     int runModal (juce::DialogWindow::LaunchOptions&) override;
     void launchAsync (juce::DialogWindow::LaunchOptions&) override;
     juce::File chooseFileToOpen (const juce::String& title, const juce::String& wildcard) override;
-    juce::File chooseFileToSave (const juce::String& title, const juce::String& wildcard) override;
+    juce::File chooseFileToSave (const juce::String& title, const juce::String& wildcard, const juce::File& proposedFile) override;
     void showWarning (const juce::String& title, const juce::String& message) override;
+    void showNotice (const juce::String& title, const juce::String& message) override;
     void showInformation (const juce::String& title, const juce::String& message) override;
     SaveChoice askToSave (const juce::String& title, const juce::String& message) override;
     bool askToReplace (const juce::String& title, const juce::String& message) override;
@@ -54,10 +55,14 @@ public:
     int dialogResult = 0;
     std::function<void (juce::Component&)> onDialog;
     juce::File fileToChoose;
+    // When set, what a chooser of the given title returns, in place of fileToChoose.
+    std::function<juce::File (const juce::String& title)> onChooseFile;
+    // What each save chooser proposed, in turn.
+    juce::Array<juce::File> proposedFiles;
 
     std::vector<Dialog> dialogs;
     juce::StringArray chooserTitles, chooserWildcards;
-    std::vector<Shown> warnings, informations;
+    std::vector<Shown> warnings, informations, notices;
 };
 
 // The panel with FakePrompts in place; prompts stays owned by the panel.

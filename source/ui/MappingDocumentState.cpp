@@ -1,0 +1,91 @@
+#include "ui/MappingDocumentState.h"
+#include "ui/MappingFolder.h"
+#include "model/ZentrolaProX.h"
+
+namespace omro
+{
+
+const juce::String MappingDocumentState::questionTitle ("Unsaved Mapping");
+const juce::String MappingDocumentState::fileWildcard ("*.omro");
+const juce::String MappingDocumentState::fileExtension (".omro");
+
+MappingDocumentState::MappingDocumentState (ZentrolaProX& modelToUse)
+    : model (modelToUse)
+{
+}
+
+juce::Result MappingDocumentState::load (const juce::File& file)
+{
+    const auto result = model.loadMapping (file);
+
+    if (result.wasOk())
+        keep (file, model.getMode());
+
+    return result;
+}
+
+juce::Result MappingDocumentState::save (const juce::File& file)
+{
+    const auto mode = model.getMode();
+    const auto result = model.saveMapping (file);
+
+    if (result.wasOk())
+        keep (file, mode);
+
+    return result;
+}
+
+void MappingDocumentState::keep (const juce::File& file, ControlMode mode)
+{
+    if (isSupportedMode (mode))
+        lastFiles[mode] = file;
+
+    MappingFolder::remember (file);
+}
+
+bool MappingDocumentState::isChanged (ControlMode mode) const
+{
+    return model.isMapChanged (mode);
+}
+
+std::optional<ControlMode> MappingDocumentState::modeToAskAboutBeforeLoading (const juce::File& file) const
+{
+    if (const auto mode = ZentrolaProX::readMappingFileMode (file); mode.has_value() && isChanged (*mode))
+        return mode;
+
+    return {};
+}
+
+juce::String MappingDocumentState::questionFor (ControlMode mode)
+{
+    return "The " + modeDisplayName (mode) + " mapping has changed since it was last loaded or saved. Save it?";
+}
+
+juce::File MappingDocumentState::getLastFile (ControlMode mode) const
+{
+    return isSupportedMode (mode) ? lastFiles[mode] : juce::File();
+}
+
+juce::File MappingDocumentState::getFolderToOpenFrom() const
+{
+    if (const auto folder = MappingFolder::load(); folder != juce::File())
+        return folder;
+
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return documents.isDirectory() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+juce::File MappingDocumentState::getFileToPropose (ControlMode mode) const
+{
+    if (const auto last = getLastFile (mode); last != juce::File())
+        return last;
+
+    return getFolderToOpenFrom().getChildFile (juce::File::createLegalFileName (modeDisplayName (mode) + fileExtension));
+}
+
+juce::File MappingDocumentState::withMappingExtension (const juce::File& chosen)
+{
+    return chosen.getFileExtension().isEmpty() ? chosen.withFileExtension (fileExtension) : chosen;
+}
+
+} // namespace omro

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/ControlModes.h"
+#include <juce_core/juce_core.h>
+#include <optional>
+
+namespace omro
+{
+
+class ZentrolaProX;
+
+// The editor's file jobs, apart from any window: loading and saving a mode's map, which file each map was
+// last loaded from or saved to in this run, where the file choosers start and what Save proposes, and
+// which maps would be lost (and the question asked first). A map counts as unchanged only against what
+// was last loaded or saved: sending it into the surface keeps nothing the user can reach.
+// The main panel opens the choosers and asks the questions; this class decides what they hold.
+class MappingDocumentState
+{
+public:
+    explicit MappingDocumentState (ZentrolaProX& model);
+
+    // The model's load; once it has worked, the file is the one its mode's map came from and its folder
+    // is the one last used.
+    juce::Result load (const juce::File& file);
+    // The model's save of the current map, kept in the same way.
+    juce::Result save (const juce::File& file);
+
+    // Whether the mode's map differs from what was last loaded or saved.
+    bool isChanged (ControlMode mode) const;
+    // The mode whose map a load of the file would replace, when that map has changed: the one to ask
+    // about before the load. Nothing when the file would not load (the load then says why) or the map it
+    // replaces is unchanged.
+    std::optional<ControlMode> modeToAskAboutBeforeLoading (const juce::File& file) const;
+
+    // The question asked before a changed map is replaced or left.
+    static const juce::String questionTitle;
+    static juce::String questionFor (ControlMode mode);
+
+    // The file the mode's map was last loaded from or saved to in this run; File() when none.
+    juce::File getLastFile (ControlMode mode) const;
+    // Where Load File's chooser starts: the folder last used for mapping files (in this run or an earlier
+    // one), else the user's documents folder (the home folder when there is none).
+    juce::File getFolderToOpenFrom() const;
+    // The file Save File's chooser proposes for the mode's map: the file that map was last loaded from or
+    // saved to in this run, else the mode's name with ".omro" in the folder Load File starts in.
+    juce::File getFileToPropose (ControlMode mode) const;
+
+    // A chosen name without an extension gets ".omro", as Load File looks for it; any other is kept.
+    static juce::File withMappingExtension (const juce::File& chosen);
+
+    static const juce::String fileWildcard;
+    static const juce::String fileExtension;
+
+private:
+    void keep (const juce::File& file, ControlMode mode);
+
+    ZentrolaProX& model;
+    juce::File lastFiles[numSupportedModes];
+
+    JUCE_DECLARE_NON_COPYABLE (MappingDocumentState)
+};
+
+} // namespace omro

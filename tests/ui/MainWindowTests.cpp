@@ -1,0 +1,123 @@
+#include "UiTestSupport.h"
+#include "ui/MainWindow.h"
+#include "ui/NativeUserPrompts.h"
+
+namespace omro::test
+{
+
+namespace
+{
+    // The real main window, its panel's dialogs replaced.
+    class MainWindowTest : public ModelTest
+    {
+    protected:
+        void SetUp() override
+        {
+            window = std::make_unique<MainWindow> ("Omro under test");
+            content = dynamic_cast<ContentComponent*> (window->getContentComponent());
+            ASSERT_NE (content, nullptr);
+            auto fake = std::make_unique<FakePrompts>();
+            prompts = fake.get();
+            content->setUserPrompts (std::move (fake));
+        }
+
+        void TearDown() override
+        {
+            window = nullptr;
+            ModelTest::TearDown();
+        }
+
+        void selectMode (ControlMode mode)
+        {
+            content->getControlModeBox().setSelectedItemIndex (mode, juce::sendNotificationSync);
+        }
+
+        static int userDefinedValueOfControl1()
+        {
+            return (int) MappingTree (model().getModes().getChildWithProperty (ids::mode, modeKey (userDefinedMode))).findControl (1)[ids::value];
+        }
+
+        std::unique_ptr<MainWindow> window;
+        ContentComponent* content = nullptr;
+        FakePrompts* prompts = nullptr;
+    };
+
+    // Runs the message loop until the condition holds or a second has passed.
+    bool dispatchUntil (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 50 && ! condition(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        return condition();
+    }
+
+    juce::AlertWindow* findAlertWindow (const juce::String& title)
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                if (alert->getName() == title)
+                    return alert;
+
+        return nullptr;
+    }
+}
+
+// A file handed to the running editor (its command line, a second start) reaches the panel through the
+// main window, which must not load it over unsaved work in the file's mode without asking.
+TEST_F (MainWindowTest, AFileHandedToTheRunningEditorAsksAboutUnsavedWorkInItsModeFirst)
+{
+    const auto file = temporaryFolder().getChildFile ("handed-to-window.omro");
+    MappingTree handed (userDefinedMode);
+    handed.findControl (1).setProperty (ids::value, 20, nullptr);
+    ASSERT_TRUE (handed.createXml()->writeTo (file));
+
+    // An unsaved edit of the User Defined map; MCP shown.
+    selectMode (userDefinedMode);
+    auto* rec1 = findControlButton (*content, 1);
+    ASSERT_NE (rec1, nullptr);
+    rec1->setValue (9);
+    selectMode (mcpMode);
+
+    prompts->saveAnswers = { UserPrompts::SaveChoice::cancel };
+    window->openMappingFile (file);
+    ASSERT_EQ (prompts->saveQuestions.size(), 1u) << "the handed file was loaded over the unsaved edit";
+    EXPECT_EQ (prompts->saveQuestions[0].title, "Unsaved Mapping");
+    EXPECT_EQ (prompts->saveQuestions[0].message, MappingDocumentState::questionFor (userDefinedMode));
+    EXPECT_EQ (model().getMode(), mcpMode);
+    EXPECT_EQ (userDefinedValueOfControl1(), 9);
+
+    prompts->saveAnswers = { UserPrompts::SaveChoice::discard };
+    window->openMappingFile (file);
+    EXPECT_EQ (prompts->saveQuestions.size(), 2u);
+    EXPECT_EQ (model().getMode(), userDefinedMode);
+    EXPECT_EQ (content->getControlModeBox().getSelectedItemIndex(), (int) userDefinedMode);
+    EXPECT_EQ (userDefinedValueOfControl1(), 20);
+
+    // As loaded, nothing is left to ask about when the window goes.
+    EXPECT_TRUE (window->askToSaveChanges());
+    EXPECT_EQ (prompts->saveQuestions.size(), 2u);
+}
+
+// "Send Mapping: Done!" is no warning: the system's box shows the information icon, a failure the warning icon.
+TEST (NativeUserPromptsTest, ANoticeShowsTheInformationIconAndAWarningTheWarningIcon)
+{
+    NativeUserPrompts prompts;
+
+    const std::tuple<const char*, std::function<void()>, juce::MessageBoxIconType> cases[] {
+        { "Notice under test", [&] { prompts.showNotice ("Notice under test", "Done!"); }, juce::MessageBoxIconType::InfoIcon },
+        { "Warning under test", [&] { prompts.showWarning ("Warning under test", "No device selected"); }, juce::MessageBoxIconType::WarningIcon },
+    };
+
+    for (const auto& [title, show, icon] : cases)
+    {
+        SCOPED_TRACE (title);
+        show();
+        juce::AlertWindow* alert = nullptr;
+        ASSERT_TRUE (dispatchUntil ([&] { return (alert = findAlertWindow (title)) != nullptr; }));
+        EXPECT_EQ (alert->getAlertType(), icon);
+        alert->exitModalState (0);
+        EXPECT_TRUE (dispatchUntil ([&] { return findAlertWindow (title) == nullptr; }));
+    }
+}
+
+} // namespace omro::test
