@@ -68,11 +68,7 @@ juce::File MappingDocumentState::getLastFile (ControlMode mode) const
 
 juce::File MappingDocumentState::getFolderToOpenFrom() const
 {
-    if (const auto folder = MappingFolder::load(); folder != juce::File())
-        return folder;
-
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-    return documents.isDirectory() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return MappingFolder::load();
 }
 
 juce::File MappingDocumentState::getFileToPropose (ControlMode mode) const

@@ -15,6 +15,13 @@ namespace
 
     // The path is one line; anything longer than a path can be is not this file.
     constexpr size_t maximumStoreSize = 8192;
+
+    // Where a chooser starts the first time: the user's documents, or home where there is no such folder.
+    juce::File firstTimeFolder()
+    {
+        const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        return documents.isDirectory() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    }
 }
 
 juce::File MappingFolder::getStoreFile()
@@ -32,7 +39,7 @@ void MappingFolder::setStoreFolderOverride (const juce::File& folder)
 
 juce::File MappingFolder::load()
 {
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto documents = firstTimeFolder();
     juce::MemoryBlock contents;
 
     if (! readRegularFile (getStoreFile(), maximumStoreSize + 1, contents) || contents.getSize() > maximumStoreSize)

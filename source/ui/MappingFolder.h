@@ -13,7 +13,7 @@ namespace omro
 class MappingFolder
 {
 public:
-    // The folder, or the user's documents folder when none was kept or it is gone.
+    // The folder, or the user's documents folder (home where there is none) when none was kept or it is gone.
     static juce::File load();
     // Keeps the folder of a file that was loaded or saved; false when it could not be written.
     static bool remember (const juce::File& mappingFile);

@@ -223,12 +223,16 @@ TEST_F (KnowYourSurface, LoadAndSaveStartInTheFolderLastUsed)
     click (command ("Load File"));
     EXPECT_EQ (MappingFolder::load(), folder);
 
-    // A folder that has gone is not offered: the chooser starts in the user's documents, as the first time.
+    // A folder that has gone is not offered: the chooser starts in the user's documents (home where there
+    // are none), as the first time.
     folder.deleteRecursively();
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto systemDocuments = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto documents = systemDocuments.isDirectory() ? systemDocuments
+                                                         : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     EXPECT_EQ (MappingFolder::load(), documents);
     store.deleteFile();
-    click (command ("Save File"));
+    prompts.fileToChoose = juce::File();
+    click (command ("Load File"));
     EXPECT_EQ (prompts.getStartFolder(), documents);
 
     // A store that is no regular file is not waited on.
