@@ -169,7 +169,7 @@ int runShow (const juce::StringArray& args)
     object->setProperty ("product", product);
     object->setProperty ("productName", vexlar::productName (product));
     object->setProperty ("controls", controls);
-    object->setProperty ("sharedMessages", sharedMessagesJson (findSharedMessages (mode, model->getCurrentMap())));
+    object->setProperty ("sharedMessages", sharedMessagesJson (findSharedMessages (mode, model->getCurrentMap(), product)));
     printJson (juce::var (object.release()));
     return exitOk;
 }

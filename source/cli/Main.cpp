@@ -71,10 +71,11 @@ namespace
           "Exit status 0 when they are equal, 1 when they differ, 2 on an error (as diff(1)).\n",
           runDiff },
 
-        { "check", "check FILE",
+        { "check", "check FILE [--product CODE]",
           "Lists the controls of the mapping file that send the same message (the same type, channel and value;\n"
           "in HUI the same function), which the host cannot tell apart: each message on a line, then a line per\n"
-          "control sending it, with a tab, its id, a tab and its name. The locked controls are left out.\n"
+          "control sending it, with a tab, its id, a tab and its name. The locked controls are left out, and\n"
+          "so are the controls the product lacks. --product as for show.\n"
           "Exit status 0 when no two controls share a message, 1 when any do.\n",
           runCheck },
 

@@ -476,6 +476,8 @@ void ContentComponent::setXSModel (bool xs)
     controlSection.setVisible (! xs);
     model().setProductCode (xs ? xsProductCode : xProductCode);
     setSize (xs ? 760 : 1010, getHeight());
+    // Controls the model lacks share nothing with those it has.
+    updateSharedMessages();
 }
 
 void ContentComponent::showAboutBox()
@@ -646,7 +648,7 @@ void ContentComponent::showControl (MappableButton& button)
 void ContentComponent::updateSharedMessages()
 {
     const auto mode = (int) model().getMode();
-    const auto groups = findSharedMessages (mode, model().getCurrentMap());
+    const auto groups = findSharedMessages (mode, model().getCurrentMap(), model().getProductCode());
     auto* selected = getSelectedControl();
     const auto selectedId = selected != nullptr ? selected->getControlNumber() : -1;
 
@@ -843,7 +845,7 @@ void ContentComponent::sendData()
     // The surface takes any map, but the host cannot tell apart controls that send the same message.
     int sharing = 0;
 
-    for (const auto& group : findSharedMessages (model().getMode(), model().getCurrentMap()))
+    for (const auto& group : findSharedMessages (model().getMode(), model().getCurrentMap(), model().getProductCode()))
         sharing += group.ids.size();
 
     prompts->showWarning ("Send Mapping", sharing == 0 ? juce::String ("Done!")
