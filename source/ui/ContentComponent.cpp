@@ -478,6 +478,9 @@ void ContentComponent::setXSModel (bool xs)
     setSize (xs ? 760 : 1010, getHeight());
     // Controls the model lacks share nothing with those it has.
     updateSharedMessages();
+
+    if (onModelShown != nullptr)
+        onModelShown (xs);
 }
 
 void ContentComponent::showAboutBox()
@@ -780,9 +783,6 @@ void ContentComponent::connectToDevice()
     model().setDeviceName (name);
     touchListener.listenTo (name);
 
-    if (onDeviceConnected != nullptr)
-        onDeviceConnected (name);
-
     // A port that names its model decides which one is shown and sent, as a click on the picture would.
     const auto portModel = vexlar::surfaceModelOfPort (name);
 
@@ -790,17 +790,22 @@ void ContentComponent::connectToDevice()
     {
         connectionLabel.setText ({}, juce::dontSendNotification);
         connectionLabel.setTooltip ({});
-        return;
     }
-
-    if ((portModel == xsProductCode) != isXS)
+    else
     {
-        setXSModel (portModel == xsProductCode);
-        repaint();
+        if ((portModel == xsProductCode) != isXS)
+        {
+            setXSModel (portModel == xsProductCode);
+            repaint();
+        }
+
+        connectionLabel.setText ("Connected: " + vexlar::productName (portModel), juce::dontSendNotification);
+        connectionLabel.setTooltip ("\"" + name + "\" is a " + vexlar::productName (portModel) + ": the editor shows that model");
     }
 
-    connectionLabel.setText ("Connected: " + vexlar::productName (portModel), juce::dontSendNotification);
-    connectionLabel.setTooltip ("\"" + name + "\" is a " + vexlar::productName (portModel) + ": the editor shows that model");
+    // Last, so that what opens beside the editor finds the port's model shown.
+    if (onDeviceConnected != nullptr)
+        onDeviceConnected (name);
 }
 
 void ContentComponent::touchControl (const ControlMessage& message)

@@ -73,6 +73,8 @@ public:
     SurfaceTouchListener& getTouchListener() { return touchListener; }
     // Called with the port's name once Connect has chosen a device.
     std::function<void (const juce::String& deviceName)> onDeviceConnected;
+    // Called whenever the picture is set to a model (true for the XS).
+    std::function<void (bool xs)> onModelShown;
     // What Load File does once a file is chosen: load it, show a failure, show the file's mode.
     void loadMappingFile (const juce::File& file);
     // A file given from outside (the command line, a second start): asks about changed work in the
