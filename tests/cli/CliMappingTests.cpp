@@ -111,6 +111,9 @@ TEST_F (Cli, SendToTheSimulatedSurfacePrintsWhatItDecodedAndLogsWhatWasSent)
         // A port that names no model stands for the product asked for.
         { { "send", "--virtual", "--port", "Vexlar MIDI 1", "--product", "XS" },
           { "Simulated surface \"Vexlar MIDI 1\" received 262 messages", "product code: 130", "problems: none" } },
+        // Another product of the range is no surface model: the product asked for (X by default) goes.
+        { { "send", "--virtual", "--port", "Zentrola Pro 2" },
+          { "Simulated surface \"Zentrola Pro 2\" received 262 messages", "product code: 94", "problems: none" } },
     };
 
     for (const auto& c : cases)

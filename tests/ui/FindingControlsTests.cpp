@@ -106,6 +106,8 @@ TEST (SurfaceInputs, AreFoundByNameOrElseByProduct)
     struct Case { const char* output; juce::StringArray inputs; const char* expected; };
 
     for (const auto& c : { Case { "Zentrola Pro X", { "Zentrola Pro XS", "Zentrola Pro X" }, "Zentrola Pro X" },
+                           // Two inputs of the surface's product: the one of its own name, wherever it is listed.
+                           Case { "Zentrola Pro X", { "Zentrola Pro X MIDI 2", "Zentrola Pro X" }, "Zentrola Pro X" },
                            Case { "Zentrola Pro X MIDI 1", { "Other", "Zentrola Pro X MIDI In" }, "Zentrola Pro X MIDI In" },
                            Case { "Zentrola Pro X MIDI 1", { "Zentrola Pro XS MIDI In" }, "" },
                            Case { "Some Synth", { "Some Synth In" }, "" },
