@@ -72,6 +72,16 @@ namespace
         return juce::Result::ok();
     }
 
+    // The editor's Load File offers only files ending in .omro, so a map written under another name
+    // could never be opened there.
+    juce::Result checkMappingFileName (const juce::String& path)
+    {
+        if (fileFromArgument (path).hasFileExtension ("omro"))
+            return juce::Result::ok();
+
+        return juce::Result::fail ("omro-cli: " + path + ": a mapping file's name must end in .omro");
+    }
+
     // The file a rename must replace: a link is followed, so that it stays a link to the changed file.
     juce::File fileToReplace (const juce::File& file)
     {
@@ -106,6 +116,9 @@ int runNew (const juce::StringArray& args)
 
     if (file.isDirectory())
         return failWith (juce::Result::fail ("omro-cli: " + path + ": is a folder"));
+
+    if (const auto named = checkMappingFileName (path); named.failed())
+        return failWith (named);
 
     // Windows says such a name exists, and writing to it would reach the device.
     if (isReservedDeviceName (file))
@@ -174,7 +187,7 @@ int runShow (const juce::StringArray& args)
     object->setProperty ("product", product);
     object->setProperty ("productName", vexlar::productName (product));
     object->setProperty ("controls", controls);
-    object->setProperty ("sharedMessages", sharedMessagesJson (findSharedMessages (mode, model->getCurrentMap())));
+    object->setProperty ("sharedMessages", sharedMessagesJson (findSharedMessages (mode, model->getCurrentMap(), product)));
     printJson (juce::var (object.release()));
     return exitOk;
 }
@@ -194,6 +207,10 @@ int runSet (const juce::StringArray& args)
         return usageError ("set needs --type, --chan or --value");
 
     const auto path = options.plain[0];
+
+    if (const auto named = checkMappingFileName (path); named.failed())
+        return failWith (named);
+
     CliModel model;
     const auto loaded = model.loadFile (path);
 

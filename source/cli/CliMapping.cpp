@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliModel.h"
 #include "cli/CliOptions.h"
+#include "cli/ControlListing.h"
 #include "device/LoggingMidiPorts.h"
 #include "device/MappingTransfer.h"
 #include "device/MidiHex.h"
@@ -84,7 +85,7 @@ namespace
         {
             const auto& c = transfer.control (id);
             printLine ("control " + juce::String (id).paddedLeft (' ', 3) + " " + kindText (kindOfControl (id)).paddedRight (' ', 12)
-                       + " channel " + juce::String (c.channel) + ", type " + juce::String (c.typeCode)
+                       + " channel " + juce::String (c.channel) + ", type " + typeWord (SimulatedSurface::typeNibbleOfCode (id, c.typeCode))
                        + ", value " + juce::String (c.value));
         }
 

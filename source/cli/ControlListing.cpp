@@ -101,7 +101,8 @@ juce::var rowJson (const ControlRow& row)
     object->setProperty ("type", row.hasTypeAndChannel ? juce::var (row.type) : juce::var());
     object->setProperty ("channel", row.hasTypeAndChannel ? juce::var (row.channel) : juce::var());
     object->setProperty ("value", row.value);
-    object->setProperty ("caption", row.caption);
+    // The editor pads note captions with a space to line them up on the button; a script has no use for it.
+    object->setProperty ("caption", row.caption.trimStart());
     return juce::var (object.release());
 }
 

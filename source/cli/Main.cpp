@@ -42,6 +42,8 @@ namespace
     constexpr Command commands[] {
         { "new", "new --mode KEY [--force] OUT.omro",
           "Writes the factory mapping of mode KEY to OUT.omro, exactly as the editor's \"Save File\" writes it.\n"
+          "A name that does not end in .omro, which the editor's Load File would not offer, is refused (exit\n"
+          "status 1).\n"
           "KEY: mackie, logic, pro-tools or user-defined; also mcp, hui, user and the names the editor shows\n"
           "(MCP, Logic, HUI, \"User Defined (MCP)\"); case is ignored.\n"
           "--force     replace OUT.omro if it exists (otherwise an existing file is left alone, exit status 1)\n",
@@ -62,7 +64,7 @@ namespace
           "channel is 1-16, the value 0-127; controls 43-46 and 75 are locked. The file is written back as\n"
           "\"Save File\" writes it, through a temporary file and a rename, and the control's new line (as show\n"
           "prints it) goes to stdout. Anything the editor cannot do is refused with exit status 1, the file left\n"
-          "byte for byte as it was.\n",
+          "byte for byte as it was; so is a FILE whose name does not end in .omro.\n",
           runSet },
 
         { "diff", "diff A.omro B.omro",
@@ -72,10 +74,11 @@ namespace
           "Exit status 0 when they are equal, 1 when they differ, 2 on an error (as diff(1)).\n",
           runDiff },
 
-        { "check", "check FILE",
+        { "check", "check FILE [--product CODE]",
           "Lists the controls of the mapping file that send the same message (the same type, channel and value;\n"
           "in HUI the same function), which the host cannot tell apart: each message on a line, then a line per\n"
-          "control sending it, with a tab, its id, a tab and its name. The locked controls are left out.\n"
+          "control sending it, with a tab, its id, a tab and its name. The locked controls are left out, and\n"
+          "so are the controls the product lacks. --product as for show.\n"
           "Exit status 0 when no two controls share a message, 1 when any do.\n",
           runCheck },
 

@@ -53,20 +53,22 @@ namespace
         return juce::String::toHexString (value & 0xff).paddedLeft ('0', 2).toUpperCase();
     }
 
-    // The type nibble of a transfer's type code (faders know CC and Pitch only).
-    int typeNibbleOfCode (int id, int typeCode)
-    {
-        if (isFader (id))
-            return typeCode == 1 ? MessageType::pitch : MessageType::cc;
-
-        constexpr int nibbles[] { MessageType::note, MessageType::pitch, MessageType::cc, MessageType::program };
-        return juce::isPositiveAndBelow (typeCode, 4) ? nibbles[typeCode] : -1;
-    }
-
     juce::String messageLabel (int position)
     {
         return "message " + juce::String (position + 1);
     }
+}
+
+int SimulatedSurface::typeNibbleOfCode (int id, int typeCode)
+{
+    if (typeCode < 0)
+        return -1;
+
+    if (isFader (id))
+        return typeCode == 1 ? MessageType::pitch : MessageType::cc;
+
+    constexpr int nibbles[] { MessageType::note, MessageType::pitch, MessageType::cc, MessageType::program };
+    return juce::isPositiveAndBelow (typeCode, 4) ? nibbles[typeCode] : -1;
 }
 
 SimulatedSurface::SimulatedSurface (const juce::String& name)

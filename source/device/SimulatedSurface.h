@@ -38,6 +38,10 @@ public:
 
     static constexpr int messagesPerTransfer = 262;
 
+    // The type nibble a control's received type code stands for (faders know CC and Pitch only); -1 for
+    // a code that was missing or stands for none.
+    static int typeNibbleOfCode (int id, int typeCode);
+
     explicit SimulatedSurface (const juce::String& portName = "Zentrola Pro X");
     ~SimulatedSurface() override;
 

@@ -1,5 +1,6 @@
 #include "model/SharedMessages.h"
 #include "model/MappingTree.h"
+#include "model/SurfaceControls.h"
 #include <algorithm>
 
 namespace omro
@@ -57,12 +58,15 @@ juce::String describeMessage (int mode, const ControlMessage& message)
     }
 }
 
-std::vector<SharedMessage> findSharedMessages (int mode, const juce::ValueTree& map)
+std::vector<SharedMessage> findSharedMessages (int mode, const juce::ValueTree& map, int productCode)
 {
     std::vector<SharedMessage> groups;
 
     for (int id = 1; id <= numControls; ++id)
     {
+        if (! isOnSurface (productCode, id))
+            continue;
+
         const auto message = messageOfControl (mode, map, id);
 
         if (! message.has_value())

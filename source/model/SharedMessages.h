@@ -40,8 +40,9 @@ struct SharedMessage
     juce::Array<int> ids;
 };
 
-// Every message of the map that more than one control sends, in the order of each group's first control.
-std::vector<SharedMessage> findSharedMessages (int mode, const juce::ValueTree& map);
+// Every message of the map that more than one control of the product's surface sends, in the order of
+// each group's first control. A control the surface lacks sends nothing, so it shares nothing.
+std::vector<SharedMessage> findSharedMessages (int mode, const juce::ValueTree& map, int productCode);
 
 // The controls of the map that send the message, in id order.
 juce::Array<int> controlsSending (int mode, const juce::ValueTree& map, const ControlMessage& message);

@@ -58,4 +58,9 @@ bool isOnXsSurface (int id)
     return recordIndex (id) >= 0 && ! (id >= firstFunctionKey && id <= 94) && id != 103 && id != 112;
 }
 
+bool isOnSurface (int productCode, int id)
+{
+    return productCode == xsSurfaceProductCode ? isOnXsSurface (id) : recordIndex (id) >= 0;
+}
+
 } // namespace omro

@@ -12,4 +12,10 @@ juce::String surfaceName (int id);
 // Whether the ZentrolaPro XS has the control: it has the channel strips and the user switches only.
 bool isOnXsSurface (int id);
 
+// The product code of the ZentrolaPro XS, the smaller surface.
+constexpr int xsSurfaceProductCode = 130;
+
+// Whether the surface of the product has the control: the XS only its own, any other code every control.
+bool isOnSurface (int productCode, int id);
+
 } // namespace omro

@@ -473,6 +473,11 @@ void ContentComponent::setXSModel (bool xs)
     controlSection.setVisible (! xs);
     model().setProductCode (xs ? xsProductCode : xProductCode);
     setSize (xs ? 760 : 1010, getHeight());
+    // Controls the model lacks share nothing with those it has.
+    updateSharedMessages();
+
+    if (onModelShown != nullptr)
+        onModelShown (xs);
 }
 
 void ContentComponent::showAboutBox()
@@ -643,7 +648,7 @@ void ContentComponent::showControl (MappableButton& button)
 void ContentComponent::updateSharedMessages()
 {
     const auto mode = (int) model().getMode();
-    const auto groups = findSharedMessages (mode, model().getCurrentMap());
+    const auto groups = findSharedMessages (mode, model().getCurrentMap(), model().getProductCode());
     auto* selected = getSelectedControl();
     const auto selectedId = selected != nullptr ? selected->getControlNumber() : -1;
 
@@ -775,9 +780,6 @@ void ContentComponent::connectToDevice()
     model().setDeviceName (name);
     touchListener.listenTo (name);
 
-    if (onDeviceConnected != nullptr)
-        onDeviceConnected (name);
-
     // A port that names its model decides which one is shown and sent, as a click on the picture would.
     const auto portModel = vexlar::surfaceModelOfPort (name);
 
@@ -785,17 +787,22 @@ void ContentComponent::connectToDevice()
     {
         connectionLabel.setText ({}, juce::dontSendNotification);
         connectionLabel.setTooltip ({});
-        return;
     }
-
-    if ((portModel == xsProductCode) != isXS)
+    else
     {
-        setXSModel (portModel == xsProductCode);
-        repaint();
+        if ((portModel == xsProductCode) != isXS)
+        {
+            setXSModel (portModel == xsProductCode);
+            repaint();
+        }
+
+        connectionLabel.setText ("Connected: " + vexlar::productName (portModel), juce::dontSendNotification);
+        connectionLabel.setTooltip ("\"" + name + "\" is a " + vexlar::productName (portModel) + ": the editor shows that model");
     }
 
-    connectionLabel.setText ("Connected: " + vexlar::productName (portModel), juce::dontSendNotification);
-    connectionLabel.setTooltip ("\"" + name + "\" is a " + vexlar::productName (portModel) + ": the editor shows that model");
+    // Last, so that what opens beside the editor finds the port's model shown.
+    if (onDeviceConnected != nullptr)
+        onDeviceConnected (name);
 }
 
 void ContentComponent::touchControl (const ControlMessage& message)
@@ -837,7 +844,7 @@ void ContentComponent::sendData()
     // The surface takes any map, but the host cannot tell apart controls that send the same message.
     int sharing = 0;
 
-    for (const auto& group : findSharedMessages (model().getMode(), model().getCurrentMap()))
+    for (const auto& group : findSharedMessages (model().getMode(), model().getCurrentMap(), model().getProductCode()))
         sharing += group.ids.size();
 
     // It worked: an information box, not a warning. Sending keeps nothing the user can reach, so the map

@@ -74,6 +74,8 @@ public:
     SurfaceTouchListener& getTouchListener() { return touchListener; }
     // Called with the port's name once Connect has chosen a device.
     std::function<void (const juce::String& deviceName)> onDeviceConnected;
+    // Called whenever the picture is set to a model (true for the XS).
+    std::function<void (bool xs)> onModelShown;
     // Loads a file without a question: loads it, shows a failure, shows the file's mode.
     void loadMappingFile (const juce::File& file);
     // What Load File does once a file is chosen, and what a file given from outside (the command line, a

@@ -1,5 +1,9 @@
 #include "ui/SimulatedSurfaceWindow.h"
 #include "model/SurfaceControls.h"
+#include "ui/ControlSection.h"
+#include "ui/MixerSection.h"
+#include "ui/ScreenFit.h"
+#include "ui/WindowPlacement.h"
 
 namespace omro
 {
@@ -59,7 +63,6 @@ SimulatedSurfaceWindow::SimulatedSurfaceWindow (vexlar::SimulatedUpgradableSurfa
     setUsingNativeTitleBar (true);
     setResizable (false, false);
     setContentOwned (new SimulatedSurfaceComponent (surface, xs), true);
-    setTopLeftPosition (40, 40);
     addToDesktop();
 }
 
@@ -69,8 +72,8 @@ void SimulatedSurfaceWindow::closeButtonPressed()
 }
 
 //==============================================================================
-SimulatedSurfaceWindows::SimulatedSurfaceWindows (vexlar::SimulatedDevices& d)
-    : devices (d)
+SimulatedSurfaceWindows::SimulatedSurfaceWindows (vexlar::SimulatedDevices& d, juce::Component& panel)
+    : devices (d), editorPanel (panel)
 {
 }
 
@@ -78,20 +81,65 @@ SimulatedSurfaceWindows::~SimulatedSurfaceWindows() = default;
 
 void SimulatedSurfaceWindows::showFor (const juce::String& portName)
 {
-    const bool xs = portName == devices.getXS().getPortName();
+    if (portName == devices.getXS().getPortName())
+        show (true);
+    else if (portName == devices.getX().getPortName())
+        show (false);
+}
 
-    if (! xs && portName != devices.getX().getPortName())
-        return;
+void SimulatedSurfaceWindows::modelShown (bool xs)
+{
+    if (getShownWindow (! xs) != nullptr)
+        show (xs);
+}
+
+SimulatedSurfaceWindow* SimulatedSurfaceWindows::getShownWindow (bool xs) const
+{
+    auto* window = (xs ? xsWindow : xWindow).get();
+    return window != nullptr && window->isVisible() ? window : nullptr;
+}
+
+void SimulatedSurfaceWindows::show (bool xs)
+{
+    // One at a time: the other model's controls would only send what the picture cannot show.
+    if (auto* other = (xs ? xWindow : xsWindow).get())
+        other->setVisible (false);
 
     auto& window = xs ? xsWindow : xWindow;
 
     if (window == nullptr)
     {
         window = std::make_unique<SimulatedSurfaceWindow> (xs ? devices.getXS() : devices.getX(), xs);
+        placeBesideEditor (*window);
     }
 
     window->setVisible (true);
     window->toFront (true);
+}
+
+void SimulatedSurfaceWindows::placeBesideEditor (SimulatedSurfaceWindow& window)
+{
+    auto* editor = editorPanel.getTopLevelComponent();
+    auto frameOf = [] (juce::Component& c)
+    {
+        auto* peer = c.getPeer();
+        const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize();
+        return frame ? *frame : ScreenFit::assumedFrame();
+    };
+
+    // The picture of the surface: the sections of its controls that are shown.
+    juce::Rectangle<int> picture;
+
+    for (auto* section : editorPanel.getChildren())
+        if (section->isVisible() && (dynamic_cast<MixerSection*> (section) != nullptr || dynamic_cast<ControlSection*> (section) != nullptr))
+            picture = picture.isEmpty() ? section->getScreenBounds() : picture.getUnion (section->getScreenBounds());
+
+    const auto windowFrame = frameOf (window);
+    const auto outer = windowFrame.addedTo (window.getLocalBounds());
+    const auto place = omro::placeBesideEditor ({ outer.getWidth(), outer.getHeight() },
+                                                frameOf (*editor).addedTo (editor->getScreenBounds()), picture,
+                                                ScreenFit::userAreaFor (*editor));
+    window.setTopLeftPosition (place.x + windowFrame.getLeft(), place.y + windowFrame.getTop());
 }
 
 } // namespace omro

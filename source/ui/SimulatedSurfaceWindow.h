@@ -42,19 +42,32 @@ private:
     JUCE_DECLARE_NON_COPYABLE (SimulatedSurfaceWindow)
 };
 
-// The windows of the simulated X and XS of --simulate, each opened the first time Connect chooses its
-// port and brought to the front again at each later choice.
+// The windows of the simulated X and XS of --simulate, one at a time: each opened the first time Connect
+// chooses its port, beside the editor's window, and brought to the front again at each later choice.
 class SimulatedSurfaceWindows
 {
 public:
-    explicit SimulatedSurfaceWindows (vexlar::SimulatedDevices& devices);
+    // Beside the window of the editor's panel given.
+    SimulatedSurfaceWindows (vexlar::SimulatedDevices& devices, juce::Component& editorPanel);
     ~SimulatedSurfaceWindows();
 
-    // Nothing when the port is not one of the simulated surfaces'.
+    // Shows the window of the port's surface and hides the other; nothing when the port is not one of
+    // the simulated surfaces'.
     void showFor (const juce::String& portName);
+    // The editor's picture now shows that model: a simulated window that is shown gives way to the
+    // model's own.
+    void modelShown (bool xs);
+
+    // The window of a model while it is shown, else nullptr.
+    SimulatedSurfaceWindow* getShownWindow (bool xs) const;
 
 private:
+    void show (bool xs);
+    // The window's place beside the editor, on the screen the editor is on.
+    void placeBesideEditor (SimulatedSurfaceWindow& window);
+
     vexlar::SimulatedDevices& devices;
+    juce::Component& editorPanel;
     std::unique_ptr<SimulatedSurfaceWindow> xWindow, xsWindow;
 
     JUCE_DECLARE_NON_COPYABLE (SimulatedSurfaceWindows)

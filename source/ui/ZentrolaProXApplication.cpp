@@ -91,10 +91,12 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
     // The simulated surfaces can be touched from windows of their own, offered once one is connected.
     if (auto* devices = environment->getSimulatedDevices())
     {
-        simulatedSurfaceWindows = std::make_unique<SimulatedSurfaceWindows> (*devices);
-
         if (auto* panel = dynamic_cast<ContentComponent*> (mainWindow->getContentComponent()))
+        {
+            simulatedSurfaceWindows = std::make_unique<SimulatedSurfaceWindows> (*devices, *panel);
             panel->onDeviceConnected = [this] (const juce::String& name) { simulatedSurfaceWindows->showFor (name); };
+            panel->onModelShown = [this] (bool xs) { simulatedSurfaceWindows->modelShown (xs); };
+        }
     }
 
     openMappingFile (fileToOpen);

@@ -63,6 +63,41 @@ TEST_F (CliCheckAndChart, CheckListsEachGroupOfControlsSharingAMessage)
     EXPECT_EQ (runCli ({ "check" }).exitCode, 2);
 }
 
+// The XS has no jog wheel: REC 1 and the jog wheel on one CC clash on the X only.
+TEST_F (CliCheckAndChart, CheckAndShowLeaveOutTheControlsTheProductLacks)
+{
+    const auto file = factoryMap ("user-defined", "jog");
+
+    for (auto id : { "1", "103" })
+    {
+        const auto run = runCli ({ "set", file.getFullPathName(), id, "--type", "cc", "--chan", "5", "--value", "7" });
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+    }
+
+    struct Case { juce::StringArray product; int exitCode; juce::String out; int jsonGroups; };
+
+    for (const auto& c : { Case { {}, 1, "CC 7, channel 5\n\t1\tREC 1\n\t103\tJog wheel\n", 1 },
+                           Case { { "--product", "X" }, 1, "CC 7, channel 5\n\t1\tREC 1\n\t103\tJog wheel\n", 1 },
+                           Case { { "--product", "XS" }, 0, "No two controls send the same message.\n", 0 },
+                           Case { { "--product", "130" }, 0, "No two controls send the same message.\n", 0 } })
+    {
+        SCOPED_TRACE (c.product.joinIntoString (" "));
+        juce::StringArray args { "check", file.getFullPathName() };
+        args.addArray (c.product);
+        const auto run = runCli (args);
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ (run.out, c.out);
+
+        args.set (0, "show");
+        args.add ("--json");
+        const auto json = juce::JSON::parse (runCli (args).out);
+        ASSERT_TRUE (json["sharedMessages"].isArray());
+        EXPECT_EQ (json["sharedMessages"].size(), c.jsonGroups);
+    }
+
+    EXPECT_EQ (runCli ({ "check", file.getFullPathName(), "--product", "79" }).exitCode, 2);
+}
+
 TEST_F (CliCheckAndChart, ShowJsonCarriesTheSameGroups)
 {
     const auto run = runCli ({ "show", sharedCcMap().getFullPathName(), "--json" });

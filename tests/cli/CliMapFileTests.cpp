@@ -89,6 +89,20 @@ TEST_F (CliMapFiles, NewWritesTheFactoryMapExactlyAsSaveDoes)
 
     EXPECT_EQ (runCli ({ "new", existing.getFullPathName() }).exitCode, 2) << "the mode is needed";
     EXPECT_EQ (runCli ({ "new", "--mode", "reaper", existing.getFullPathName() }).exitCode, 2);
+
+    // A name the editor's Load File would never offer is refused, with or without --force, and nothing
+    // is written; the ending's case does not matter.
+    for (const auto* name : { "map", "map.xml", "map.omro.bak", "map.omr" })
+    {
+        SCOPED_TRACE (name);
+        const auto file = folder.getChildFile (name);
+        const auto run = runCli ({ "new", "--mode", "user", "--force", file.getFullPathName() });
+        EXPECT_EQ (run.exitCode, 1);
+        EXPECT_TRUE (run.err.contains (juce::String (name) + ": a mapping file's name must end in .omro")) << run.err;
+        EXPECT_FALSE (file.exists());
+    }
+
+    EXPECT_EQ (runCli ({ "new", "--mode", "user", folder.getChildFile ("MAP.OMRO").getFullPathName() }).exitCode, 0);
 }
 
 TEST_F (CliMapFiles, ShowPrintsEachControlAsTheEditorShowsIt)
@@ -143,6 +157,11 @@ TEST_F (CliMapFiles, ShowPrintsEachControlAsTheEditorShowsIt)
     EXPECT_TRUE (knob["type"].isVoid() && knob["channel"].isVoid());
     EXPECT_EQ ((int) knob["value"], 9);
     EXPECT_EQ (knob["caption"].toString(), "Pan.1");
+
+    // A note's caption, padded on the button, comes without its leading space.
+    const auto userJson = juce::JSON::parse (runCli ({ "show", user.getFullPathName(), "--json" }).out);
+    EXPECT_EQ (userJson["controls"][0]["caption"].toString(), "C(-1)");
+    EXPECT_EQ (userJson["controls"][40]["caption"].toString(), "E(3)");
 
     const auto missing = runCli ({ "show", folder.getChildFile ("none.omro").getFullPathName() });
     EXPECT_EQ (missing.exitCode, 1);
@@ -202,9 +221,12 @@ TEST_F (CliMapFiles, SetRefusesWhatTheEditorCannotDoAndLeavesTheFileAlone)
     const auto user = saveEditedUserMap ("user.omro");
     const auto mcp = saveFactoryMap (mcpMode, "mcp.omro");
     const auto logic = saveFactoryMap (logicMode, "logic.omro");
+    // A good map under a name the editor's Load File would never offer.
+    const auto xml = saveEditedUserMap ("user.xml");
 
     struct Case { juce::File file; juce::StringArray args; int exitCode; const char* error; };
     const Case cases[] {
+        { xml,   { "10", "--value", "3" },      1, "user.xml: a mapping file's name must end in .omro" },
         { mcp,   { "1", "--value", "5" },       1, "mcp.omro: is a MCP map; the editor changes controls in a User Defined (MCP) map only" },
         { logic, { "1", "--chan", "2" },        1, "is a Logic map" },
         { user,  { "43", "--value", "5" },      1, "control 43 (<<, button) is locked" },
@@ -243,7 +265,7 @@ TEST_F (CliMapFiles, SetRefusesWhatTheEditorCannotDoAndLeavesTheFileAlone)
         EXPECT_EQ (c.file.getLastModificationTime(), modified);
     }
 
-    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles), 3) << "no temporary file is left behind";
+    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles), 4) << "no temporary file is left behind";
 
     const auto missing = runCli ({ "set", folder.getChildFile ("none.omro").getFullPathName(), "1", "--value", "1" });
     EXPECT_EQ (missing.exitCode, 1);

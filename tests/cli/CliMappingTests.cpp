@@ -93,7 +93,7 @@ TEST_F (Cli, DumpAndSendOfAFileUseItsModeAndValues)
     const auto send = runCli ({ "send", "--virtual", file.getFullPathName() });
     ASSERT_EQ (send.exitCode, 0) << send.err << send.out;
     EXPECT_TRUE (send.outLines().contains ("mode: 4 (User Defined (MCP))"));
-    EXPECT_TRUE (send.out.contains ("control  10 button       channel 5, type 3, value 126"));
+    EXPECT_TRUE (send.out.contains ("control  10 button       channel 5, type program, value 126"));
 }
 
 TEST_F (Cli, SendToTheSimulatedSurfacePrintsWhatItDecodedAndLogsWhatWasSent)
@@ -102,15 +102,18 @@ TEST_F (Cli, SendToTheSimulatedSurfacePrintsWhatItDecodedAndLogsWhatWasSent)
     const Case cases[] {
         { { "send", "--virtual" },
           { "Done!", "Simulated surface \"Zentrola Pro X\" received 262 messages", "product code: 94", "mode: 1 (MCP)",
-            "control   1 button       channel 1, type 0, value 0", "control 103 jog-wheel    channel 1, type 2, value 60",
-            "control 112 master-fader channel 9, type 1, value 0", "control 113 button       channel 1, type 0, value 102",
+            "control   1 button       channel 1, type note, value 0", "control 103 jog-wheel    channel 1, type cc, value 60",
+            "control 112 master-fader channel 9, type pitch, value 0", "control 113 button       channel 1, type note, value 102",
             "problems: none" } },
         { { "send", "--virtual", "--product", "130", "--mode", "pro-tools" },
           { "Simulated surface \"Zentrola Pro XS\" received 262 messages", "product code: 130", "mode: 3 (HUI)",
-            "control   1 button       channel 1, type 0, value 19", "problems: none" } },
+            "control   1 button       channel 1, type note, value 19", "problems: none" } },
         // A port that names no model stands for the product asked for.
         { { "send", "--virtual", "--port", "Vexlar MIDI 1", "--product", "XS" },
           { "Simulated surface \"Vexlar MIDI 1\" received 262 messages", "product code: 130", "problems: none" } },
+        // Another product of the range is no surface model: the product asked for (X by default) goes.
+        { { "send", "--virtual", "--port", "Zentrola Pro 2" },
+          { "Simulated surface \"Zentrola Pro 2\" received 262 messages", "product code: 94", "problems: none" } },
     };
 
     for (const auto& c : cases)

@@ -108,3 +108,49 @@ TEST (ProductCatalogue, upgradeRequestCodesAndEraseParameters)
         EXPECT_EQ (eraseParameter (c.code), c.erase) << c.code;
     }
 }
+
+// A refused image names the rule it broke, the same rule that refused it.
+TEST (ProductCatalogue, firmwareFileNameRulesNameThePatternEachProductAccepts)
+{
+    struct RuleCase { ProductCode code; const char* rule; };
+
+    constexpr RuleCase cases[] =
+    {
+        { 94,  "its name must match *zentrola_pro_x_*" },
+        { 130, "its name must match *zentrola_pro_xs_*" },
+        { 89,  "its name must match *zentrola_pro_ex_*" },
+        { 111, "its name must match *tastrel??s?* but not *tastrel??s?vst?* or *tastrel??s?drivecore?iii?*" },
+        { 126, "its name must match *tastrel??s?* but not *tastrel??s?vst?* or *tastrel??s?drivecore?iii?*" },
+        { 133, "its name must match *tastrel??s?vst?* or *tastrel??s?drivecore?iii?*" },
+        { 137, "its name must match *tastrel??s?vst?* or *tastrel??s?drivecore?iii?*" },
+        { 101, "" },
+        { noProductCode, "" },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (firmwareFileNameRule (c.code), c.rule) << c.code;
+}
+
+// Only the two surfaces' own names decide a map's model; the rest of the range, however alike, is no surface.
+TEST (ProductCatalogue, onlyTheXAndXSAreSurfaceModels)
+{
+    struct SurfaceCase { const char* portName; ProductCode model; bool takesAnXMap; };
+
+    constexpr SurfaceCase cases[] =
+    {
+        { "Zentrola Pro X", 94, true },
+        { "ZENTROLA PRO X 2", 94, true },
+        { "Zentrola Pro XS", 130, false },
+        { "Zentrola Pro 2", noProductCode, true },
+        { "Zentrola Pro G2", noProductCode, true },
+        { "Zentrola Ex", noProductCode, true },
+        { "Tastrel 3S", noProductCode, true },
+        { "USB MIDI Interface", noProductCode, true },
+    };
+
+    for (auto& c : cases)
+    {
+        EXPECT_EQ (surfaceModelOfPort (c.portName), c.model) << c.portName;
+        EXPECT_EQ (checkPortFitsSurfaceModel (c.portName, zentrolaProXCode).wasOk(), c.takesAnXMap) << c.portName;
+    }
+}

@@ -21,6 +21,7 @@ namespace
         std::vector<Edit> edits;
         // Each expected group: its description and its ids.
         std::vector<std::pair<const char*, std::vector<int>>> groups;
+        int product = 94;
     };
 
     MappingTree mapWith (const Case& c)
@@ -52,7 +53,7 @@ TEST_P (SharedMessages, GroupsTheControlsThatSendOneMessage)
 {
     const auto& c = GetParam();
     const auto map = mapWith (c);
-    const auto groups = findSharedMessages (c.mode, map);
+    const auto groups = findSharedMessages (c.mode, map, c.product);
 
     std::vector<std::pair<juce::String, std::vector<int>>> found;
     for (const auto& g : groups)
@@ -64,9 +65,13 @@ TEST_P (SharedMessages, GroupsTheControlsThatSendOneMessage)
 
     EXPECT_EQ (found, expected);
 
-    // Each control of a group is found again from its message, and nothing else is.
-    for (const auto& g : groups)
-        EXPECT_EQ (controlsSending (c.mode, map, g.message), g.ids) << g.description;
+    // Each control of a group is found again from its message, and nothing else is (on the X, which
+    // has every control).
+    if (c.product == 94)
+    {
+        for (const auto& g : groups)
+            EXPECT_EQ (controlsSending (c.mode, map, g.message), g.ids) << g.description;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Maps, SharedMessages, ::testing::Values (
@@ -93,6 +98,19 @@ INSTANTIATE_TEST_SUITE_P (Maps, SharedMessages, ::testing::Values (
     Case { "LockedControlsAreLeftOut", userDefinedMode,
            { { 43, MessageType::cc, 5, 7 }, { 75, MessageType::cc, 5, 7 }, { 2, MessageType::cc, 5, 7 } },
            {} },
+    // The scan runs to the last control.
+    Case { "UserBSharesWithRecOne", userDefinedMode,
+           { { 1, MessageType::cc, 5, 7 }, { 114, MessageType::cc, 5, 7 } },
+           { { "CC 7, channel 5", { 1, 114 } } } },
+    // The XS has no jog wheel, master fader or function keys: what they would send clashes with nothing.
+    Case { "JogWheelAndMasterFaderOnTheX", userDefinedMode,
+           { { 103, MessageType::cc, 5, 7 }, { 1, MessageType::cc, 5, 7 }, { 112, MessageType::cc, 5, 7 },
+             { 79, MessageType::cc, 5, 7 } },
+           { { "CC 7, channel 5", { 1, 79, 103, 112 } } } },
+    Case { "JogWheelAndMasterFaderNotOnTheXs", userDefinedMode,
+           { { 103, MessageType::cc, 5, 7 }, { 1, MessageType::cc, 5, 7 }, { 112, MessageType::cc, 5, 7 },
+             { 79, MessageType::cc, 5, 7 }, { 2, MessageType::cc, 5, 8 }, { 114, MessageType::cc, 5, 8 } },
+           { { "CC 8, channel 5", { 2, 114 } } }, 130 },
     Case { "HuiTwoButtonsOneFunction", huiMode,
            { { 1, 0, 0, 20 }, { 2, 0, 0, 20 } },
            { { "REC.2", { 1, 2 } } } },

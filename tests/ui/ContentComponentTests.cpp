@@ -826,6 +826,45 @@ TEST_F (ContentComponentTest, TheArrowKeysSelectTheNearestControlInTheirDirectio
     EXPECT_EQ (content.getSelectedControl(), &control (1));
 }
 
+// The next arrow goes on from the control an arrow chose, and a screen reader follows the focus: the
+// chosen control takes it, in a window as the user has it.
+TEST_F (ContentComponentTest, TheControlAnArrowChoosesTakesTheKeyboardFocus)
+{
+    auto& content = panel.content;
+    juce::DocumentWindow window ("Arrows", juce::Colours::white, 0, true);
+    window.setContentNonOwned (&content, true);
+    window.setVisible (true);
+    window.toFront (true);
+
+    auto waitFor = [] (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 500 && ! condition(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return condition();
+    };
+
+    content.grabKeyboardFocus();
+    ASSERT_TRUE (waitFor ([&] { content.grabKeyboardFocus(); return content.hasKeyboardFocus (true); }))
+        << "the window never took the focus";
+
+    click (control (1));
+    ASSERT_FALSE (control (2).hasKeyboardFocus (false));
+
+    struct Step { juce::KeyPress key; int to; };
+    for (const auto& step : { Step { juce::KeyPress (juce::KeyPress::rightKey), 2 },
+                              Step { juce::KeyPress (juce::KeyPress::downKey), 10 },
+                              Step { juce::KeyPress (juce::KeyPress::leftKey), 9 } })
+    {
+        // Delivered by the window itself: to the focused control, then up through its parents.
+        ASSERT_NE (window.getPeer(), nullptr);
+        EXPECT_TRUE (window.getPeer()->handleKeyPress (step.key));
+        EXPECT_EQ (content.getSelectedControl(), &control (step.to));
+        EXPECT_TRUE (waitFor ([&] { return control (step.to).hasKeyboardFocus (false); })) << "control " << step.to;
+    }
+
+    window.clearContentComponent();
+}
+
 TEST_F (ContentComponentTest, UndoAndRedoFollowEditsResetsAndLoadsOfTheModeShown)
 {
     auto& content = panel.content;

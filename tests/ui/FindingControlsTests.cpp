@@ -33,12 +33,15 @@ namespace
         }
 
         // Gives control id CC 7 on channel 5 through the message editor, as a user does.
-        void sendCc7OnChannel5 (int id)
+        void sendCc7OnChannel5 (int id) { sendCcOnChannel5 (id, 7); }
+
+        void sendCcOnChannel5 (int id, int cc)
         {
             click (control (id));
-            panel.content.getMsgTypeBox().setSelectedId (2, juce::sendNotificationSync);
+            // A button offers Note, CC, Program; every other control CC, Pitch.
+            panel.content.getMsgTypeBox().setSelectedId (isButtonControl (id) ? 2 : 1, juce::sendNotificationSync);
             panel.content.getChannelBox().setSelectedId (5, juce::sendNotificationSync);
-            panel.content.getMessageBox().setSelectedItemIndex (7, juce::sendNotificationSync);
+            panel.content.getMessageBox().setSelectedItemIndex (cc, juce::sendNotificationSync);
         }
 
         // Runs the message loop until the condition holds; generous, as the machine may be busy.
@@ -104,6 +107,8 @@ TEST (SurfaceInputs, AreFoundByNameOrElseByProduct)
     struct Case { const char* output; juce::StringArray inputs; const char* expected; };
 
     for (const auto& c : { Case { "Zentrola Pro X", { "Zentrola Pro XS", "Zentrola Pro X" }, "Zentrola Pro X" },
+                           // Two inputs of the surface's product: the one of its own name, wherever it is listed.
+                           Case { "Zentrola Pro X", { "Zentrola Pro X MIDI 2", "Zentrola Pro X" }, "Zentrola Pro X" },
                            Case { "Zentrola Pro X MIDI 1", { "Other", "Zentrola Pro X MIDI In" }, "Zentrola Pro X MIDI In" },
                            Case { "Zentrola Pro X MIDI 1", { "Zentrola Pro XS MIDI In" }, "" },
                            Case { "Some Synth", { "Some Synth In" }, "" },
@@ -174,6 +179,57 @@ TEST_F (KnowYourSurface, ControlsThatShareAMessageAreMarkedAndNamed)
     content.getChannelBox().setSelectedId (6, juce::sendNotificationSync);
     EXPECT_TRUE (marks.getSharedControls().isEmpty());
     EXPECT_EQ (content.getSharedWithLabel().getText(), "");
+}
+
+// The XS lacks the function keys, the jog wheel and the master fader: what they would send shares
+// nothing there, and a touch of it finds nothing.
+TEST_F (KnowYourSurface, OnTheXsTheControlsItLacksShareNothingAndAreNotFound)
+{
+    auto& content = panel.content;
+    auto& marks = content.getControlMarks();
+
+    selectMode (userDefinedMode);
+    sendCcOnChannel5 (103, 7);      // the jog wheel
+    sendCcOnChannel5 (112, 7);      // the master fader
+    sendCcOnChannel5 (1, 7);
+    sendCcOnChannel5 (80, 8);       // "8>>", alone on CC 8
+    ASSERT_EQ (controlsSending (userDefinedMode, model().getCurrentMap(), { MessageType::cc, 5, 7 }), juce::Array<int> ({ 1, 103, 112 }));
+    click (control (1));
+    EXPECT_EQ (marks.getSharedControls(), juce::Array<int> ({ 1, 103, 112 }));
+    EXPECT_EQ (content.getSharedWithLabel().getText(), "Also sent by: Jog wheel, Master fader");
+
+    content.setXSModel (true);
+    EXPECT_TRUE (marks.getSharedControls().isEmpty());
+    EXPECT_EQ (content.getSharedWithLabel().getText(), "");
+
+    // Send Data to the XS finds nothing to warn of.
+    VirtualMidiPorts ports;
+    SimulatedSurface surface ("Zentrola Pro XS");
+    surface.setPauseNeeded (0);
+    ports.attach (surface);
+    ScopedMidiPorts scopedPorts (ports);
+    model().setDeviceName ("Zentrola Pro XS");
+    click (command ("Send Data"));
+    ports.waitUntilDelivered();
+    EXPECT_TRUE (surface.getLastTransfer().isGood());
+    ASSERT_EQ (panel.prompts->warnings.size(), 1u);
+    EXPECT_EQ (panel.prompts->warnings[0].message, "Done!");
+
+    // A touch of what only "8>>" sends selects nothing; one of REC 1's message finds REC 1 alone.
+    click (control (2));
+    content.touchControl ({ MessageType::cc, 5, 8 });
+    EXPECT_EQ (content.getSelectedControl(), &control (2));
+    EXPECT_TRUE (marks.getFlashingControls().isEmpty());
+
+    content.touchControl ({ MessageType::cc, 5, 7 });
+    EXPECT_EQ (content.getSelectedControl(), &control (1));
+    EXPECT_EQ (marks.getFlashingControls(), juce::Array<int> ({ 1 }));
+
+    // Back on the X, they count again.
+    content.setXSModel (false);
+    EXPECT_EQ (marks.getSharedControls(), juce::Array<int> ({ 1, 103, 112 }));
+    content.touchControl ({ MessageType::cc, 5, 8 });
+    EXPECT_EQ (content.getSelectedControl(), &control (80));
 }
 
 TEST_F (KnowYourSurface, LoadAndSaveStartInTheFolderLastUsed)
