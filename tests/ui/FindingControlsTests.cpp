@@ -212,8 +212,8 @@ TEST_F (KnowYourSurface, OnTheXsTheControlsItLacksShareNothingAndAreNotFound)
     click (command ("Send Data"));
     ports.waitUntilDelivered();
     EXPECT_TRUE (surface.getLastTransfer().isGood());
-    ASSERT_EQ (panel.prompts->warnings.size(), 1u);
-    EXPECT_EQ (panel.prompts->warnings[0].message, "Done!");
+    ASSERT_EQ (panel.prompts->notices.size(), 1u);
+    EXPECT_EQ (panel.prompts->notices[0].message, "Done!");
 
     // A touch of what only "8>>" sends selects nothing; one of REC 1's message finds REC 1 alone.
     click (control (2));
