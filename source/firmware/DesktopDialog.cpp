@@ -1,4 +1,5 @@
 #include "firmware/DesktopDialog.h"
+#include "firmware/DialogOwner.h"
 
 namespace vexlar
 {
@@ -12,7 +13,8 @@ DesktopDialog::DesktopDialog (const juce::String& title, juce::Component* conten
 DesktopDialog::DesktopDialog (const juce::String& title, juce::Component* content, bool ownsContent,
                               juce::Component* centreAround, Style style)
     : juce::DialogWindow (title, style.background, style.escapeKeyCloses, false,
-                          centreAround != nullptr ? juce::Component::getApproximateScaleFactorForComponent (centreAround) : 1.0f)
+                          centreAround != nullptr ? juce::Component::getApproximateScaleFactorForComponent (centreAround) : 1.0f),
+      owner (centreAround)
 {
     // The title bar first, so that the window is sized to the content with or without a frame of its own.
     setUsingNativeTitleBar (style.nativeTitleBar);
@@ -26,9 +28,15 @@ DesktopDialog::DesktopDialog (const juce::String& title, juce::Component* conten
     centreAroundComponent (centreAround, getWidth(), getHeight());
 }
 
-void DesktopDialog::showModal()
+void DesktopDialog::addToDesktopAboveOwner()
 {
     addToDesktop();
+    keepAboveOwner (*this, owner.getComponent());
+}
+
+void DesktopDialog::showModal()
+{
+    addToDesktopAboveOwner();
     enterModalState (true, nullptr, false);
 }
 
@@ -40,7 +48,7 @@ int DesktopDialog::runModal()
 
 void DesktopDialog::launch (std::unique_ptr<DesktopDialog> dialog)
 {
-    dialog->addToDesktop();
+    dialog->addToDesktopAboveOwner();
     dialog.release()->enterModalState (true, nullptr, true);
 }
 

@@ -26,7 +26,8 @@ public:
         juce::Colour background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
     };
 
-    // Sized to the content (owned when asked), centred on centreAround, or on the screen without one.
+    // Sized to the content (owned when asked), centred on centreAround, or on the screen without one. The
+    // window that holds centreAround owns the dialog: the dialog stays above it.
     DesktopDialog (const juce::String& title, juce::Component* content, bool ownsContent,
                    juce::Component* centreAround, Style style);
     DesktopDialog (const juce::String& title, juce::Component* content, bool ownsContent,
@@ -44,6 +45,11 @@ public:
 
     // Hides the window, which ends its modal state with 0.
     void closeButtonPressed() override;
+
+private:
+    void addToDesktopAboveOwner();
+
+    juce::Component::SafePointer<juce::Component> owner;
 
     JUCE_DECLARE_NON_COPYABLE (DesktopDialog)
 };
