@@ -1,5 +1,6 @@
 #include "firmware/DesktopDialog.h"
 #include "firmware/DialogOwner.h"
+#include "firmware/FixedWindowSize.h"
 
 namespace vexlar
 {
@@ -32,6 +33,33 @@ void DesktopDialog::addToDesktopAboveOwner()
 {
     addToDesktop();
     keepAboveOwner (*this, owner.getComponent());
+    keepSizeFixed();
+}
+
+void DesktopDialog::keepSizeFixed()
+{
+    if (isOnDesktop() && ! isResizable())
+        keepWindowSizeFixed (*this);
+}
+
+void DesktopDialog::moved()
+{
+    juce::DialogWindow::moved();
+    keepSizeFixed();
+}
+
+void DesktopDialog::resized()
+{
+    juce::DialogWindow::resized();
+    keepSizeFixed();
+}
+
+void DesktopDialog::paint (juce::Graphics& g)
+{
+    juce::DialogWindow::paint (g);
+
+    if (! std::exchange (painted, true))
+        keepSizeFixed();
 }
 
 void DesktopDialog::showModal()
@@ -50,6 +78,14 @@ void DesktopDialog::launch (std::unique_ptr<DesktopDialog> dialog)
 {
     dialog->addToDesktopAboveOwner();
     dialog.release()->enterModalState (true, nullptr, true);
+}
+
+void DesktopDialog::focusGained (FocusChangeType)
+{
+    // A focus asked for before the window manager gave the window the focus is lost; the content's first
+    // control that takes keys gets it now, before any key that came with the focus is handled.
+    if (auto* content = getContentComponent(); content != nullptr && ! content->hasKeyboardFocus (true))
+        content->grabKeyboardFocus();
 }
 
 void DesktopDialog::closeButtonPressed()

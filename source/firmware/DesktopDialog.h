@@ -46,10 +46,20 @@ public:
     // Hides the window, which ends its modal state with 0.
     void closeButtonPressed() override;
 
+    // The keys go to the content as soon as the window has the focus, not to the window itself.
+    void focusGained (FocusChangeType) override;
+
+    // A dialog of fixed size is offered no maximize button.
+    void moved() override;
+    void resized() override;
+    void paint (juce::Graphics&) override;
+
 private:
     void addToDesktopAboveOwner();
+    void keepSizeFixed();
 
     juce::Component::SafePointer<juce::Component> owner;
+    bool painted = false;
 
     JUCE_DECLARE_NON_COPYABLE (DesktopDialog)
 };
