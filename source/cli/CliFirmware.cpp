@@ -6,6 +6,7 @@
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/MidiInputHandler.h"
 #include "firmware/ProductCatalogue.h"
+#include "firmware/ReleaseVersions.h"
 #include "firmware/SimulatedBootloader.h"
 #include "firmware/SystemGuard.h"
 #include "firmware/UpgradePorts.h"
@@ -45,56 +46,10 @@ namespace
         return {};
     }
 
-    // The numbers in a version text, compared one after the other ("1.10" is newer than "1.9").
-    int compareVersions (const juce::String& a, const juce::String& b)
-    {
-        auto numbers = [] (const juce::String& text)
-        {
-            juce::StringArray parts;
-            parts.addTokens (text.retainCharacters ("0123456789."), ".", {});
-            parts.removeEmptyStrings();
-            return parts;
-        };
-
-        const auto x = numbers (a), y = numbers (b);
-
-        for (int i = 0; i < juce::jmax (x.size(), y.size()); ++i)
-        {
-            const auto p = x[i].getLargeIntValue(), q = y[i].getLargeIntValue();
-
-            if (p != q)
-                return p < q ? -1 : 1;
-        }
-
-        return 0;
-    }
-
-    // The release of --release among the product's releases: "latest" is the one with the highest version
-    // (the last of equals), anything else the first whose version is that text (a leading v ignored).
-    int findRelease (const juce::ValueTree& releases, const juce::String& wanted)
-    {
-        int found = -1;
-
-        for (int i = 0; i < releases.getNumChildren(); ++i)
-        {
-            const auto version = releases.getChild (i)["version"].toString();
-
-            if (wanted.equalsIgnoreCase ("latest"))
-            {
-                if (found < 0 || compareVersions (version, releases.getChild (found)["version"].toString()) >= 0)
-                    found = i;
-            }
-            else if (version.trim().trimCharactersAtStart ("vV") == wanted.trim().trimCharactersAtStart ("vV"))
-            {
-                return i;
-            }
-        }
-
-        return found;
-    }
-
-    // Fetches the product's catalogue and downloads the release of --release into target.
-    juce::Result downloadRelease (vexlar::ProductCode code, const juce::String& wanted, const juce::File& target)
+    // Fetches the product's catalogue and downloads the release of --release into target; shownName
+    // becomes the name the wizard gives a downloaded image.
+    juce::Result downloadRelease (vexlar::ProductCode code, const juce::String& wanted, const juce::File& target,
+                                  juce::String& shownName)
     {
         juce::ValueTree releases ("firmwares");
         const auto fetched = vexlar::fetchFirmwareList (code, releases);
@@ -102,7 +57,7 @@ namespace
         if (fetched.failed())
             return fetched;
 
-        const auto index = findRelease (releases, wanted);
+        const auto index = vexlar::findRelease (releases, wanted);
 
         if (index < 0)
         {
@@ -116,6 +71,10 @@ namespace
 
         const auto release = releases.getChild (index);
         const auto url = vexlar::firmwareUrlForRelease (releases, index);
+
+        if (url.getFileName().isNotEmpty())
+            shownName = url.getFileName();
+
         printLine ("Release: " + release["name"].toString() + " v" + release["version"].toString());
 
         const auto downloaded = vexlar::downloadFirmwareImage (url, target);
@@ -239,17 +198,19 @@ namespace
     }
 
     // Everything after the checks of the command line: runs against the ports in place.
-    int upgradeDevice (const juce::String& portName, vexlar::ProductCode code, const juce::File& imageFile)
+    int upgradeDevice (const juce::String& portName, vexlar::ProductCode code, const juce::File& imageFile,
+                       const juce::String& shownImageName)
     {
         TerminalUploadOwner owner (code);
         vexlar::MidiInputHandler handler (owner);
         handler.loadFirmware (imageFile);
 
-        // Refused before the device leaves its normal mode, so a bad file never strands it in upgrade mode.
-        const auto size = handler.getImageSize();
+        // Refused before the device leaves its normal mode, so a bad file never strands it in upgrade mode;
+        // with the reason the wizard gives.
+        const auto check = handler.checkImage (shownImageName);
 
-        if (size < (juce::uint32) vexlar::minimumImageSize || size > (juce::uint32) vexlar::maximumImageSize)
-            return failWith ("Wrong file or cannot find this file!");
+        if (check.failed())
+            return failWith (check.getErrorMessage());
 
         // A device already in upgrade mode would take the image whatever product it is.
         if (findUpgradePort().isNotEmpty())
@@ -392,18 +353,19 @@ int runUpgrade (const juce::StringArray& args)
     // exist and fit the product.
     juce::TemporaryFile downloadedImage;
     auto imageFile = downloadedImage.getFile();
+    juce::String shownImageName = "The downloaded file";
 
     if (fileName.has_value())
     {
         imageFile = fileFromArgument (*fileName);
+        shownImageName = imageFile.getFileName();
 
         if (! imageFile.existsAsFile())
             return failWith ("omro-cli: " + *fileName + ": " + (imageFile.isDirectory() ? "is a folder" : "no such file")
                              + " (Wrong file or cannot find this file!)");
 
         if (! vexlar::isMatchingFirmwareFile (code, imageFile.getFileName().toLowerCase()))
-            return failWith ("Not the matching firmware! (" + imageFile.getFileName() + " is not an image for "
-                             + vexlar::productName (code) + ")");
+            return failWith (vexlar::notMatchingFirmwareText (code, imageFile.getFileName()));
     }
 
     if (vexlar::upgradeRefusedOnThisSystem())
@@ -413,7 +375,7 @@ int runUpgrade (const juce::StringArray& args)
 
     if (release.has_value())
     {
-        const auto downloaded = downloadRelease (code, *release, imageFile);
+        const auto downloaded = downloadRelease (code, *release, imageFile, shownImageName);
 
         if (downloaded.failed())
             return failWith (downloaded.getErrorMessage());
@@ -448,7 +410,7 @@ int runUpgrade (const juce::StringArray& args)
         loggingInPlace.emplace (*logging);
     }
 
-    auto status = upgradeDevice (*portName, code, imageFile);
+    auto status = upgradeDevice (*portName, code, imageFile, shownImageName);
 
     if (bootloader.has_value() && bootloader->getReceived().connects > 0)
     {

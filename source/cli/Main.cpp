@@ -122,7 +122,8 @@ namespace
           "Upgrades the firmware of the device whose MIDI ports are named NAME, as the firmware wizard does:\n"
           "asks the device to enter its upgrade mode, waits for the \"Vexlar firmware upgrade\" ports, uploads\n"
           "the image and resets the device.\n"
-          "--file      a local image; its file name must fit the product identified from NAME\n"
+          "--file      a local image; its file name must fit the product identified from NAME, and it must\n"
+          "            have 512 to 63487 bytes (a refusal names the rule, as the editor does)\n"
           "--release   the newest release the firmware server offers for that product (latest, by version\n"
           "            number), or the release of that version; downloaded, then uploaded as a local image\n"
           "--server    the firmware server's base URL (http:// or https://) instead of the built-in one\n"
@@ -137,7 +138,8 @@ namespace
 
         { "releases", "releases --product CODE [--server URL] [--json]",
           "Lists the firmware releases the download server offers for product CODE (a product code, or X or\n"
-          "XS): name, version and download address, separated by tabs.\n"
+          "XS): name, version and download address, separated by tabs. A server that has no release list for\n"
+          "the product (HTTP 404) is told apart from one that cannot be reached.\n"
           "--server    the firmware server's base URL (http:// or https://) instead of the built-in one\n"
           "--json      an array of {\"name\", \"version\", \"url\"}\n",
           runReleases },

@@ -1,4 +1,6 @@
 #include "firmware/DesktopDialog.h"
+#include "firmware/DialogOwner.h"
+#include "firmware/FixedWindowSize.h"
 
 namespace vexlar
 {
@@ -12,7 +14,8 @@ DesktopDialog::DesktopDialog (const juce::String& title, juce::Component* conten
 DesktopDialog::DesktopDialog (const juce::String& title, juce::Component* content, bool ownsContent,
                               juce::Component* centreAround, Style style)
     : juce::DialogWindow (title, style.background, style.escapeKeyCloses, false,
-                          centreAround != nullptr ? juce::Component::getApproximateScaleFactorForComponent (centreAround) : 1.0f)
+                          centreAround != nullptr ? juce::Component::getApproximateScaleFactorForComponent (centreAround) : 1.0f),
+      owner (centreAround)
 {
     // The title bar first, so that the window is sized to the content with or without a frame of its own.
     setUsingNativeTitleBar (style.nativeTitleBar);
@@ -26,9 +29,42 @@ DesktopDialog::DesktopDialog (const juce::String& title, juce::Component* conten
     centreAroundComponent (centreAround, getWidth(), getHeight());
 }
 
-void DesktopDialog::showModal()
+void DesktopDialog::addToDesktopAboveOwner()
 {
     addToDesktop();
+    keepAboveOwner (*this, owner.getComponent());
+    keepSizeFixed();
+}
+
+void DesktopDialog::keepSizeFixed()
+{
+    if (isOnDesktop() && ! isResizable())
+        keepWindowSizeFixed (*this);
+}
+
+void DesktopDialog::moved()
+{
+    juce::DialogWindow::moved();
+    keepSizeFixed();
+}
+
+void DesktopDialog::resized()
+{
+    juce::DialogWindow::resized();
+    keepSizeFixed();
+}
+
+void DesktopDialog::paint (juce::Graphics& g)
+{
+    juce::DialogWindow::paint (g);
+
+    if (! std::exchange (painted, true))
+        keepSizeFixed();
+}
+
+void DesktopDialog::showModal()
+{
+    addToDesktopAboveOwner();
     enterModalState (true, nullptr, false);
 }
 
@@ -40,8 +76,16 @@ int DesktopDialog::runModal()
 
 void DesktopDialog::launch (std::unique_ptr<DesktopDialog> dialog)
 {
-    dialog->addToDesktop();
+    dialog->addToDesktopAboveOwner();
     dialog.release()->enterModalState (true, nullptr, true);
+}
+
+void DesktopDialog::focusGained (FocusChangeType)
+{
+    // A focus asked for before the window manager gave the window the focus is lost; the content's first
+    // control that takes keys gets it now, before any key that came with the focus is handled.
+    if (auto* content = getContentComponent(); content != nullptr && ! content->hasKeyboardFocus (true))
+        content->grabKeyboardFocus();
 }
 
 void DesktopDialog::closeButtonPressed()

@@ -26,7 +26,8 @@ public:
         juce::Colour background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
     };
 
-    // Sized to the content (owned when asked), centred on centreAround, or on the screen without one.
+    // Sized to the content (owned when asked), centred on centreAround, or on the screen without one. The
+    // window that holds centreAround owns the dialog: the dialog stays above it.
     DesktopDialog (const juce::String& title, juce::Component* content, bool ownsContent,
                    juce::Component* centreAround, Style style);
     DesktopDialog (const juce::String& title, juce::Component* content, bool ownsContent,
@@ -44,6 +45,21 @@ public:
 
     // Hides the window, which ends its modal state with 0.
     void closeButtonPressed() override;
+
+    // The keys go to the content as soon as the window has the focus, not to the window itself.
+    void focusGained (FocusChangeType) override;
+
+    // A dialog of fixed size is offered no maximize button.
+    void moved() override;
+    void resized() override;
+    void paint (juce::Graphics&) override;
+
+private:
+    void addToDesktopAboveOwner();
+    void keepSizeFixed();
+
+    juce::Component::SafePointer<juce::Component> owner;
+    bool painted = false;
 
     JUCE_DECLARE_NON_COPYABLE (DesktopDialog)
 };

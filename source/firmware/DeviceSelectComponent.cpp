@@ -9,10 +9,7 @@ const juce::String DeviceSelectComponent::noDeviceText ("No MIDI device found. C
 DeviceSelectComponent::DeviceSelectComponent (int cancelPauseMilliseconds)
     : cancelPause (cancelPauseMilliseconds)
 {
-    addAndMakeVisible (deviceBox);
-    addAndMakeVisible (cancelButton);
-    addAndMakeVisible (okButton);
-
+    auto& deviceBox = getList();
     deviceBox.addItemList (listMidiPorts (false), 1);
     deviceBox.setSelectedItemIndex (0, juce::dontSendNotification);
     selectedDeviceName = deviceBox.getText();
@@ -24,48 +21,25 @@ DeviceSelectComponent::DeviceSelectComponent (int cancelPauseMilliseconds)
     noDeviceLabel.setJustificationType (juce::Justification::centred);
     noDeviceLabel.setVisible (none);
     deviceBox.setVisible (! none);
-    okButton.setEnabled (! none);
-
-    deviceBox.addListener (this);
-    cancelButton.addListener (this);
-    okButton.addListener (this);
-
-    setSize (300, 200);
+    getOkButton().setEnabled (! none);
 }
 
 DeviceSelectComponent::~DeviceSelectComponent() = default;
 
 void DeviceSelectComponent::resized()
 {
-    deviceBox.setBounds (8, getHeight() / 2 - 24, getWidth() - 16, 24);
+    ChooserComponent::resized();
     noDeviceLabel.setBounds (8, getHeight() / 2 - 48, getWidth() - 16, 72);
-
-    auto strip = getLocalBounds().removeFromBottom (30).translated (-10, -10);
-    cancelButton.setBounds (strip.removeFromRight (100));
-    okButton.setBounds (strip.removeFromRight (100));
 }
 
-void DeviceSelectComponent::buttonClicked (juce::Button* button)
+void DeviceSelectComponent::cancelling()
 {
-    auto* dialog = findParentComponentOfClass<juce::DialogWindow>();
-
-    if (button == &okButton && okButton.isEnabled())
-    {
-        if (dialog != nullptr)
-            dialog->exitModalState (1);
-    }
-    else if (button == &cancelButton)
-    {
-        juce::Thread::sleep (cancelPause);
-
-        if (dialog != nullptr)
-            dialog->closeButtonPressed();
-    }
+    juce::Thread::sleep (cancelPause);
 }
 
 void DeviceSelectComponent::comboBoxChanged (juce::ComboBox*)
 {
-    selectedDeviceName = deviceBox.getText();
+    selectedDeviceName = getList().getText();
 }
 
 } // namespace vexlar

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "firmware/ChooserComponent.h"
 
 namespace vexlar
 {
 
 // The wizard's device chooser: the content of the "Choose Your Vexlar Device" dialog, listing the MIDI
 // input ports. OK ends the dialog with 1; Cancel pauses, then closes it as its close button does (0).
-class DeviceSelectComponent final : public juce::Component,
-                                    public juce::Button::Listener,
-                                    public juce::ComboBox::Listener
+class DeviceSelectComponent final : public ChooserComponent
 {
 public:
     explicit DeviceSelectComponent (int cancelPauseMilliseconds = 300);
@@ -18,20 +16,16 @@ public:
     juce::String getSelectedDeviceName() const      { return selectedDeviceName; }
 
     void resized() override;
-    void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
 
-    juce::ComboBox& getDeviceBox()                  { return deviceBox; }
-    juce::Button& getCancelButton()                 { return cancelButton; }
-    juce::Button& getOkButton()                     { return okButton; }
+    juce::ComboBox& getDeviceBox()                  { return getList(); }
     juce::Label& getNoDeviceLabel()                 { return noDeviceLabel; }
 
     static const juce::String noDeviceText;
 
 private:
-    juce::ComboBox deviceBox;
-    juce::TextButton cancelButton { "Cancel" };
-    juce::TextButton okButton { "OK" };
+    void cancelling() override;
+
     juce::Label noDeviceLabel;
     juce::String selectedDeviceName;
     const int cancelPause;

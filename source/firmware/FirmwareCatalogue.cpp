@@ -33,6 +33,22 @@ namespace
         return status >= 200 && status <= 299;
     }
 
+    // Only the status of the answer.
+    DownloadAnswer probeServer (const juce::URL& url)
+    {
+        DownloadLimits limits;
+        limits.readBody = false;
+        limits.connectionTimeoutMs = probeConnectionTimeoutMs;
+        limits.deadlineMs = probeDeadlineMs;
+        return boundedGet (url, limits);
+    }
+
+    // Not found, or gone: the server answered, but has no catalogue under that name.
+    bool isUnknownProductStatus (int status)
+    {
+        return status == 404 || status == 410;
+    }
+
     // A leading decimal number after optional white space and sign; anything else reads as 0.
     int readProductCode (const juce::String& text)
     {
@@ -96,12 +112,7 @@ juce::String catalogueFileFor (ProductCode code)
 
 bool isServerReachable (const juce::URL& url)
 {
-    DownloadLimits limits;
-    limits.readBody = false;
-    limits.connectionTimeoutMs = probeConnectionTimeoutMs;
-    limits.deadlineMs = probeDeadlineMs;
-
-    const auto answer = boundedGet (url, limits);
+    const auto answer = probeServer (url);
     return answer.completed && isSuccessStatus (answer.statusCode);
 }
 
@@ -112,8 +123,15 @@ juce::Result fetchFirmwareList (ProductCode code, juce::ValueTree& releases)
 
     const juce::URL url (firmwareServerBaseUrl() + catalogueFileFor (code));
 
-    if (! isServerReachable (url))
-        return juce::Result::fail ("The firmware server is currently unavailable.");
+    // The probe, whose status also tells a server that does not know the product from one not reached.
+    const auto probe = probeServer (url);
+
+    if (probe.completed && isUnknownProductStatus (probe.statusCode))
+        return juce::Result::fail ("The firmware server has no firmware list for " + productName (code) + " ("
+                                   + catalogueFileFor (code) + ": HTTP " + juce::String (probe.statusCode) + ").");
+
+    if (! probe.completed || ! isSuccessStatus (probe.statusCode))
+        return juce::Result::fail (serverUnavailableText);
 
     DownloadLimits limits;
     limits.maximumBytes = maximumCatalogueSize;
@@ -161,7 +179,7 @@ juce::Result parseFirmwareList (const void* answer, size_t size, ProductCode cod
         releases.removeChild (release, nullptr);
 
     if (releases.getNumChildren() == 0)
-        return juce::Result::fail ("No firmware matches in the server, please try again manually!");
+        return juce::Result::fail (noMatchingFirmwareText);
 
     return juce::Result::ok();
 }

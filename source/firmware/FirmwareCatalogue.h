@@ -23,8 +23,12 @@ juce::String catalogueFileFor (ProductCode code);
 // A GET answered within 3500 ms with a 2xx status.
 bool isServerReachable (const juce::URL& url);
 
+constexpr const char* serverUnavailableText = "The firmware server is currently unavailable.";
+constexpr const char* noMatchingFirmwareText = "No firmware matches in the server, please try again manually!";
+
 // Replaces releases with the server's catalogue, keeping only the releases for this product, in order.
-// The answer may take at most 10 seconds and 1 MiB.
+// The answer may take at most 10 seconds and 1 MiB. A server that answers the probe with 404 or 410 has
+// no catalogue for the product, which the failure says apart from a server that could not be reached.
 juce::Result fetchFirmwareList (ProductCode code, juce::ValueTree& releases);
 
 // The part of fetchFirmwareList that reads the server's answer: parses it and keeps this product's releases.

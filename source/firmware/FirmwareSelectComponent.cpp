@@ -1,15 +1,16 @@
 #include "firmware/FirmwareSelectComponent.h"
 #include "firmware/FirmwareCatalogue.h"
+#include "firmware/ReleaseVersions.h"
 
 namespace vexlar
 {
 
+const juce::String FirmwareSelectComponent::localFileText (juce::CharPointer_UTF8 ("A file on this computer\xe2\x80\xa6"));
+
 FirmwareSelectComponent::FirmwareSelectComponent (juce::ValueTree releasesToShow)
     : releases (releasesToShow)
 {
-    addAndMakeVisible (releaseBox);
-    addAndMakeVisible (cancelButton);
-    addAndMakeVisible (okButton);
+    auto& releaseBox = getList();
 
     for (int i = 0; i < releases.getNumChildren(); ++i)
     {
@@ -17,45 +18,23 @@ FirmwareSelectComponent::FirmwareSelectComponent (juce::ValueTree releasesToShow
         releaseBox.addItem (release.getProperty ("name").toString() + " v" + release.getProperty ("version").toString(), i + 1);
     }
 
-    releaseBox.setSelectedItemIndex (0, juce::dontSendNotification);
+    // A local image needs no secret key combination (M) to reach.
+    releaseBox.addItem (localFileText, releases.getNumChildren() + 1);
 
-    releaseBox.addListener (this);
-    cancelButton.addListener (this);
-    okButton.addListener (this);
-
-    setSize (300, 200);
+    // The server's order says nothing of which release is the newest.
+    releaseBox.setSelectedItemIndex (juce::jmax (0, newestRelease (releases)), juce::dontSendNotification);
 }
 
 FirmwareSelectComponent::~FirmwareSelectComponent() = default;
 
 juce::URL FirmwareSelectComponent::selectedFirmwareUrl() const
 {
-    return firmwareUrlForRelease (releases, releaseBox.getSelectedItemIndex());
+    return firmwareUrlForRelease (releases, getList().getSelectedItemIndex());
 }
 
-void FirmwareSelectComponent::resized()
+bool FirmwareSelectComponent::isLocalFileChosen() const
 {
-    releaseBox.setBounds (8, getHeight() / 2 - 24, getWidth() - 16, 24);
-
-    auto strip = getLocalBounds().removeFromBottom (30).translated (-10, -10);
-    cancelButton.setBounds (strip.removeFromRight (100));
-    okButton.setBounds (strip.removeFromRight (100));
+    return getList().getSelectedItemIndex() == releases.getNumChildren();
 }
-
-void FirmwareSelectComponent::buttonClicked (juce::Button* button)
-{
-    auto* dialog = findParentComponentOfClass<juce::DialogWindow>();
-
-    if (dialog == nullptr)
-        return;
-
-    if (button == &okButton)
-        dialog->exitModalState (1);
-    else if (button == &cancelButton)
-        dialog->closeButtonPressed();
-}
-
-// The selection is read when OK ends the dialog.
-void FirmwareSelectComponent::comboBoxChanged (juce::ComboBox*) {}
 
 } // namespace vexlar

@@ -2,6 +2,7 @@
 #include "firmware/DeviceSelectComponent.h"
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/FirmwareSelectComponent.h"
+#include "firmware/FocusMarkLookAndFeel.h"
 #include "firmware/PrivateTemporaryFolder.h"
 #include "firmware/SystemGuard.h"
 #include "firmware/UpgradeActivity.h"
@@ -23,6 +24,7 @@ namespace
 {
     constexpr const char* wizardTitle = "Firmware Upgrade";
     constexpr const char* deviceChooserTitle = "Choose Your Vexlar Device";
+    constexpr const char* serverFailureAdvice = "Choose a firmware file (.bin) on this computer instead.";
 
     constexpr const char* startWarning =
         "\n* IMPORTANT WARNING! *\n\nFAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR DEVICE!!\n\n"
@@ -64,6 +66,17 @@ namespace
     }
 
     WizardPrompts& prompts()    { return WizardPrompts::current(); }
+
+    // Runs the event loop, so that the wizard keeps painting what it says while it waits.
+    void waitPainting (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, milliseconds);
+
+        for (auto now = juce::Time::getMillisecondCounter(); now < end; now = juce::Time::getMillisecondCounter())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) juce::jmin<juce::uint32> (50, end - now));
+    }
+
+    constexpr int portWaitAttempts = 5;
 }
 
 // Keeps the window open while a step runs the event loop.
@@ -179,7 +192,11 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (ProductCode code, bool onlin
     setUpLabel (noteLabel, "Note:", juce::Justification::topLeft);
     setUpLabel (noteText, noteInstruction, juce::Justification::topLeft);
 
-    setWantsKeyboardFocus (true);
+    // The step buttons take the keyboard focus, with a mark on the one that has it; the focus given to
+    // the wizard goes to its first enabled button.
+    lookAndFeel = std::make_unique<FocusMarkLookAndFeel>();
+    setLookAndFeel (lookAndFeel.get());
+    setWantsKeyboardFocus (false);
     updateStepButtons();
     setSize (514, 464);
 }
@@ -189,6 +206,7 @@ FirmwareUpgradeComponent::~FirmwareUpgradeComponent()
     // A device left in upgrade mode by an unfinished run goes back to its firmware.
     sendResetToUpgradePorts();
     handler.reset();
+    setLookAndFeel (nullptr);
 }
 
 //==============================================================================
@@ -288,14 +306,7 @@ void FirmwareUpgradeComponent::connectClicked()
     deviceName = {};
     setStep (-1);
 
-    for (int attempt = 1; attempt <= 5; ++attempt)
-    {
-        if (! listMidiPorts (false).isEmpty())
-            break;
-
-        pause (options.missingPortPause);
-        setTitleSuffix ("(" + juce::String (attempt) + ")");
-    }
+    waitForInputPorts();
 
     DeviceSelectComponent chooser (options.chooserCancelPause);
 
@@ -329,6 +340,39 @@ void FirmwareUpgradeComponent::connectClicked()
 
     setTitleSuffix (productName (productCode));
     setStep (0);
+}
+
+void FirmwareUpgradeComponent::waitForInputPorts()
+{
+    if (! listMidiPorts (false).isEmpty())
+        return;
+
+    // The wait is said in words and the window keeps painting, so that it never looks frozen; no step
+    // can be started meanwhile, and the window stays open until the wait is over.
+    const BusyStep busy (*this);
+    const UpgradeActivity::Scope activity ([this] { showQuitNotice (true); });
+    const auto previousStatus = statusText;
+    setStepButtonsEnabled (false);
+
+    for (int attempt = 1; attempt <= portWaitAttempts; ++attempt)
+    {
+        setStatusText (waitingForPortsText (attempt, portWaitAttempts));
+        waitPainting (options.missingPortPause);
+        setTitleSuffix ("(" + juce::String (attempt) + ")");
+
+        if (! listMidiPorts (false).isEmpty())
+            break;
+    }
+
+    setStatusText (previousStatus);
+    showQuitNotice (false);
+    updateStepButtons();
+}
+
+juce::String FirmwareUpgradeComponent::waitingForPortsText (int attempt, int attempts)
+{
+    return "No MIDI device found yet: waiting for one to be connected (" + juce::String (attempt) + " of "
+           + juce::String (attempts) + ")...";
 }
 
 void FirmwareUpgradeComponent::eraseClicked()
@@ -406,22 +450,33 @@ void FirmwareUpgradeComponent::loadClicked()
     {
         releases = juce::ValueTree ("firmwares");
 
+        const auto fetched = [this]
         {
             const UpgradeActivity::Scope activity ([this] { showQuitNotice (true); });
-            fetchFirmwareList (identifiedProduct, releases);
-        }
+            return fetchFirmwareList (identifiedProduct, releases);
+        }();
 
         showQuitNotice (false);
 
-        // Whatever went wrong, an empty list leads to the local file chooser.
         if (releases.getNumChildren() > 0)
         {
             FirmwareSelectComponent chooser (releases);
 
-            if (prompts().runDialog ("Firmware Version", chooser, this) == 1)
-                downloadFirmware (chooser.selectedFirmwareUrl());
+            if (prompts().runDialog ("Firmware Version", chooser, this) != 1)
+                return;
 
-            return;
+            if (! chooser.isLocalFileChosen())
+            {
+                downloadFirmware (chooser.selectedFirmwareUrl());
+                return;
+            }
+        }
+        else if (fetched.getErrorMessage() != noMatchingFirmwareText)
+        {
+            // An empty list leads to the local file chooser; a server that could not be asked is said first,
+            // so that the chooser does not come as a surprise.
+            prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Select Version",
+                                   fetched.getErrorMessage() + "\n" + serverFailureAdvice, this);
         }
     }
 
@@ -483,8 +538,7 @@ void FirmwareUpgradeComponent::chooseLocalFirmware()
     if (! isMatchingFirmwareFile (code, file.getFileName().toLowerCase()))
     {
         prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Load File",
-                               "Not the matching firmware!\n" + file.getFileName() + " is not a firmware file for "
-                                   + productName (code) + ": " + firmwareFileNameRule (code) + ".", this);
+                               notMatchingFirmwareText (code, file.getFileName()), this);
         return;
     }
 
@@ -581,14 +635,50 @@ void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
         case 2: activateClicked(); break;
         case 3: loadClicked(); break;
         case 4: upgradeClicked(); break;
-        default: break;
+        default: return;
     }
+
+    // The keyboard goes on where the run goes on: Return again starts the next step.
+    focusNextStep();
+}
+
+juce::Component* FirmwareUpgradeComponent::getNextStepButton()
+{
+    auto* next = stepButtons[juce::jlimit (0, numSteps - 1, currentStep + 1)];
+
+    if (next->isEnabled())
+        return next;
+
+    for (int i = numSteps; --i >= 0;)
+        if (stepButtons[i]->isEnabled())
+            return stepButtons[i];
+
+    return nullptr;
+}
+
+void FirmwareUpgradeComponent::focusNextStep()
+{
+    if (auto* next = getNextStepButton(); next != nullptr && isShowing())
+        next->grabKeyboardFocus();
 }
 
 bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
 {
     const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
     const juce::String anyPortMark (anyPortMode ? "." : "");
+
+    // Space presses the focused step button, as Return does.
+    if (key.isKeyCode (juce::KeyPress::spaceKey))
+    {
+        for (auto* button : stepButtons)
+        {
+            if (button->hasKeyboardFocus (false) && button->isEnabled())
+            {
+                button->triggerClick();
+                return true;
+            }
+        }
+    }
 
     if (key.getKeyCode() == juce::KeyPress::F1Key)
     {

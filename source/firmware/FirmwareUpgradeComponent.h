@@ -69,6 +69,12 @@ public:
     // Shown in the status line when the editor was asked to quit while a download or upload runs.
     static constexpr const char* quitNoticeText = "The editor will quit when the upgrade has ended.";
 
+    // What the status line says while Connect waits for a MIDI input port to show up.
+    static juce::String waitingForPortsText (int attempt, int attempts);
+
+    // The step button the keyboard goes to: the next step's, else the last enabled one (none: null).
+    juce::Component* getNextStepButton();
+
     void paint (juce::Graphics&) override;
     void resized() override;
     void buttonClicked (juce::Button*) override;
@@ -94,6 +100,8 @@ private:
     void setTitle (const juce::String& newTitle);
     void showQuitNotice (bool shouldShow);
     void ensureHandler();
+    void waitForInputPorts();
+    void focusNextStep();
     void disableConnectAndErase();
     void chooseLocalFirmware();
     void downloadFirmware (const juce::URL& url);
@@ -102,6 +110,7 @@ private:
     juce::String chooseDevice();
 
     const WizardOptions options;
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
 
     bool onlineMode;
     const bool defaultOnlineMode;

@@ -1,5 +1,6 @@
 #include "firmware/NativeWizardPrompts.h"
 #include "firmware/DesktopDialog.h"
+#include "firmware/DialogOwner.h"
 #include "firmware/FirmwareUpgradeComponent.h"
 
 namespace vexlar
@@ -44,18 +45,31 @@ namespace
     private:
         FirmwareUpgradeComponent& wizard;
     };
+
+    // The framework's message box, run modally, made here so that it can belong to the window it is shown
+    // for before it is shown: a click on that window must not hide it.
+    int runBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                bool withCancel, juce::Component* associated)
+    {
+        auto& lookAndFeel = associated != nullptr ? associated->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+        std::unique_ptr<juce::AlertWindow> box (lookAndFeel.createAlertWindow (title, message, TRANS ("OK"),
+                                                                               withCancel ? TRANS ("Cancel") : juce::String(),
+                                                                               {}, icon, withCancel ? 2 : 1, associated));
+        keepAboveOwner (*box, associated);
+        return box->runModalLoop();
+    }
 }
 
 bool NativeWizardPrompts::askOkCancel (juce::MessageBoxIconType icon, const juce::String& title,
                                        const juce::String& message, juce::Component* associated)
 {
-    return juce::AlertWindow::showOkCancelBox (icon, title, message, {}, {}, associated, nullptr);
+    return runBox (icon, title, message, true, associated) == 1;
 }
 
 void NativeWizardPrompts::showMessage (juce::MessageBoxIconType icon, const juce::String& title,
                                        const juce::String& message, juce::Component* associated)
 {
-    juce::AlertWindow::showMessageBox (icon, title, message, {}, associated);
+    runBox (icon, title, message, false, associated);
 }
 
 int NativeWizardPrompts::runDialog (const juce::String& title, juce::Component& content, juce::Component* centreAround)
@@ -63,7 +77,11 @@ int NativeWizardPrompts::runDialog (const juce::String& title, juce::Component& 
     // Owned here, not by the modal manager: a quit ends the loop without dismissing the window, which
     // would otherwise outlive the application's shutdown.
     DesktopDialog window (title, &content, false, centreAround);
-    return window.runModal();
+    window.showModal();
+
+    // The keys go to the chooser (its list first) from the start.
+    content.grabKeyboardFocus();
+    return window.runModalLoop();
 }
 
 juce::File NativeWizardPrompts::chooseFileToOpen (const juce::String& title, const juce::File& initialFile,

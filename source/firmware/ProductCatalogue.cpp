@@ -219,6 +219,12 @@ bool isMatchingFirmwareFile (ProductCode code, const juce::String& fileName)
     return true;
 }
 
+juce::String notMatchingFirmwareText (ProductCode code, const juce::String& fileName)
+{
+    return "Not the matching firmware!\n" + fileName + " is not a firmware file for " + productName (code) + ": "
+           + firmwareFileNameRule (code) + ".";
+}
+
 juce::String firmwareFileNameRule (ProductCode code)
 {
     auto* p = findProduct (code);

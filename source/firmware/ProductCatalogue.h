@@ -35,6 +35,10 @@ bool isMatchingFirmwareFile (ProductCode code, const juce::String& fileName);
 // must match ..."); empty when any name will do.
 juce::String firmwareFileNameRule (ProductCode code);
 
+// The refusal of a local file whose name does not fit the product: "Not the matching firmware!", then
+// the file's name and the rule.
+juce::String notMatchingFirmwareText (ProductCode code, const juce::String& fileName);
+
 // The number carried by the enter-upgrade-mode request.
 int upgradeRequestCode (ProductCode code);
 

@@ -2,6 +2,7 @@
 
 #include "ui/ContentComponent.h"
 #include "ui/ScreenFit.h"
+#include "firmware/FixedWindowSize.h"
 
 namespace omro
 {
@@ -28,6 +29,7 @@ MainWindow::MainWindow (const juce::String& title)
     }
 
     addToDesktop();
+    vexlar::keepWindowSizeFixed (*this);
     setVisible (true);
 
     // Until the window manager has framed the window, the framework takes a position for the frame's
@@ -115,6 +117,27 @@ void MainWindow::openMappingFile (const juce::File& file)
 {
     if (auto* content = dynamic_cast<ContentComponent*> (getContentComponent()))
         content->openMappingFile (file);
+}
+
+// The window has one size: the window manager offers no maximize button for it.
+void MainWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    vexlar::keepWindowSizeFixed (*this);
+}
+
+void MainWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    vexlar::keepWindowSizeFixed (*this);
+}
+
+void MainWindow::paint (juce::Graphics& g)
+{
+    juce::DocumentWindow::paint (g);
+
+    if (! std::exchange (painted, true))
+        vexlar::keepWindowSizeFixed (*this);
 }
 
 } // namespace omro

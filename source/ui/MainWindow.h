@@ -17,6 +17,9 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override;
     void closeButtonPressed() override;
+    void moved() override;
+    void resized() override;
+    void paint (juce::Graphics&) override;
     void focusGained (FocusChangeType cause) override;
     float getDesktopScaleFactor() const override;
 
@@ -35,6 +38,7 @@ private:
     float fitScale = 1.0f;
     ScreenFit fit;
     int frameChecks = 0;
+    bool painted = false;
 
     void timerCallback() override;
 

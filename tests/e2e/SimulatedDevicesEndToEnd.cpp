@@ -2,6 +2,7 @@
 #include "firmware/FirmwareFrames.h"
 #include "firmware/ProductCatalogue.h"
 #include "device/MidiHex.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 #include <csignal>
@@ -133,6 +134,65 @@ namespace
     // The wizard's step buttons (0..4): centres within its content.
     juce::Point<int> stepButton (int step)  { return { 514 / 2 - 240 + 96 * step + 45, 92 + 10 }; }
 
+    // The windows the window manager manages, bottom to top, by their ids as xdotool gives them.
+    juce::StringArray stackingOrder()
+    {
+        juce::StringArray ids;
+        const auto listed = AppSession::run ({ "xprop", "-root", "_NET_CLIENT_LIST_STACKING" }).fromFirstOccurrenceOf ("#", false, false);
+
+        for (auto& id : juce::StringArray::fromTokens (listed, ", \n", {}))
+            if (id.startsWith ("0x"))
+                ids.add (juce::String (id.substring (2).getHexValue64()));
+
+        return ids;
+    }
+
+    bool isAbove (const juce::String& upper, const juce::String& lower)
+    {
+        const auto order = stackingOrder();
+        return order.contains (upper) && order.contains (lower) && order.indexOf (upper) > order.indexOf (lower);
+    }
+
+    juce::String windowProperty (const juce::String& windowId, const juce::String& property)
+    {
+        return AppSession::run ({ "xprop", "-id", windowId, property });
+    }
+
+    bool hasFocus (const juce::String& windowId)
+    {
+        return AppSession::run ({ "xdotool", "getactivewindow" }).trim() == windowId;
+    }
+
+    // What an upgrade of the simulated X with this image writes to the MIDI log: the enter-upgrade request
+    // (sent twice), every frame byte by byte, and the acknowledgements.
+    std::pair<juce::StringArray, juce::StringArray> expectedUpgradeLog (const juce::MemoryBlock& imageData)
+    {
+        juce::StringArray expectedOut;
+        const auto request = omro::toHexBytes (vexlar::buildUpgradeRequest (vexlar::zentrolaProXCode, 9));
+        expectedOut.add (request);
+        expectedOut.add (request);
+
+        auto addFrame = [&expectedOut] (const vexlar::Frame& frame)
+        {
+            for (auto byte : frame)
+                expectedOut.add (omro::toHexBytes (vexlar::encodeWireByte (byte)));
+        };
+
+        const int blocks = (int) (imageData.getSize() + 511) / 512;
+        addFrame (vexlar::makeConnectFrame());
+        addFrame (vexlar::makeEraseFrame (vexlar::eraseParameter (vexlar::zentrolaProXCode)));
+        for (int block = 0; block < blocks; ++block)
+            addFrame (vexlar::makeBlockFrame ((juce::uint8) block, static_cast<const juce::uint8*> (imageData.getData()) + block * 512));
+        addFrame (vexlar::makeResetFrame());
+
+        juce::StringArray expectedIn { "9F 7F 01", "9F 00 01" };
+        for (int block = 0; block < blocks; ++block)
+            expectedIn.add ("9F 01 01");
+        expectedIn.add ("9F 02 01");
+
+        return { expectedOut, expectedIn };
+    }
+
     class SimulatedEditor : public ::testing::Test
     {
     protected:
@@ -151,7 +211,9 @@ namespace
             for (int attempt = 0; attempt < 3; ++attempt)
             {
                 log.deleteFile();
-                pid = session.launch ({ "--simulate", "--midi-log", log.getFullPathName() });
+                juce::StringArray arguments { "--simulate", "--midi-log", log.getFullPathName() };
+                arguments.addArray (extraArguments());
+                pid = session.launch (arguments);
                 ASSERT_GT (pid, 0);
                 window = waitForWindow (simulatedTitle);
                 ASSERT_TRUE (window.isNotEmpty()) << "no window titled " << simulatedTitle << "\n" << session.getErrorOutput (pid);
@@ -167,6 +229,8 @@ namespace
             ASSERT_EQ (AppSession::getWindowGeometry (window).getWidth(), 1010) << "the main window kept a wrong size";
             activate (window);
         }
+
+        virtual juce::StringArray extraArguments() { return {}; }
 
         void quitEditor()
         {
@@ -347,4 +411,228 @@ TEST (EditorCommandLine, aLineTheEditorCannotCarryOutEndsItWithTheReasonAndNoWin
 
     EXPECT_TRUE (AppSession::findWindows (simulatedTitle).isEmpty());
     EXPECT_TRUE (AppSession::findWindows (AppSession::mainWindowTitle).isEmpty());
+}
+
+//==============================================================================
+namespace
+{
+    // Opens the wizard from the editor's button, past the start warning; its window id, or empty.
+    juce::String openWizard (const juce::String& editorWindow)
+    {
+        clickAt (editorWindow, firmwareUpgradeX, commandRowY);
+        const auto warning = waitForWindow ("Firmware Upgrader about to start");
+
+        if (warning.isEmpty())
+            return {};
+
+        activate (warning);
+        typeKey ("Return");
+
+        const auto wizard = waitForWindow ("Firmware Upgrade");
+
+        if (wizard.isNotEmpty())
+            activate (wizard);
+
+        return wizard;
+    }
+}
+
+TEST_F (SimulatedEditor, aClickOnTheWizardLeavesItsChooserInFrontAndTheWindowsAskForNoMaximizing)
+{
+    const auto wizard = openWizard (window);
+    ASSERT_TRUE (wizard.isNotEmpty());
+
+    juce::String chooser;
+
+    for (int attempt = 0; attempt < 3 && chooser.isEmpty(); ++attempt)
+    {
+        const auto p = stepButton (0);
+        clickAt (wizard, p.x, p.y);
+        chooser = waitForWindow ("Choose Your Vexlar Device");
+    }
+
+    ASSERT_TRUE (chooser.isNotEmpty());
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return isAbove (chooser, wizard); }, windowTimeoutMs));
+
+    // The window manager knows whose box it is.
+    EXPECT_TRUE (windowProperty (chooser, "WM_TRANSIENT_FOR").contains ("0x" + juce::String::toHexString (wizard.getLargeIntValue())))
+        << windowProperty (chooser, "WM_TRANSIENT_FOR");
+    EXPECT_TRUE (windowProperty (wizard, "WM_TRANSIENT_FOR").contains ("0x" + juce::String::toHexString (window.getLargeIntValue())))
+        << windowProperty (wizard, "WM_TRANSIENT_FOR");
+
+    // A click on the wizard beside the chooser, as a hand gives it: the chooser stays in front, and
+    // again after a second click on the editor's window below both.
+    const auto bounds = AppSession::getWindowGeometry (wizard);
+    clickOnScreen (bounds.getX() + 30, bounds.getBottom() - 30);
+    juce::Thread::sleep (1000);
+    EXPECT_TRUE (isAbove (chooser, wizard)) << stackingOrder().joinIntoString (" ");
+
+    const auto editorBounds = AppSession::getWindowGeometry (window);
+    clickOnScreen (editorBounds.getRight() - 20, editorBounds.getY() + 200);
+    juce::Thread::sleep (1000);
+    EXPECT_TRUE (isAbove (chooser, wizard)) << stackingOrder().joinIntoString (" ");
+    EXPECT_TRUE (isAbove (wizard, window)) << stackingOrder().joinIntoString (" ");
+
+    // The small dialogs ask for no minimize or maximize button, the editor's window for no maximize
+    // button; all keep their size, so the window manager offers no maximizing.
+    auto motifDecorations = [] (const juce::String& id)
+    {
+        // flags, functions, decorations, ...: 0x20 is the minimize button, 0x40 the maximize button.
+        const auto values = juce::StringArray::fromTokens (windowProperty (id, "_MOTIF_WM_HINTS").fromFirstOccurrenceOf ("=", false, false), ",", {});
+        return values.size() > 2 ? (int) values[2].trim().getHexValue32() : -1;
+    };
+
+    for (auto& id : { chooser, wizard, window })
+    {
+        const auto actions = windowProperty (id, "_NET_WM_ALLOWED_ACTIONS");
+        const auto sizes = windowProperty (id, "WM_NORMAL_HINTS");
+        const auto decorations = motifDecorations (id);
+        EXPECT_TRUE (actions.contains ("_NET_WM_ACTION_CLOSE")) << actions;
+        EXPECT_FALSE (actions.contains ("MAXIMIZE")) << actions;
+        EXPECT_TRUE (sizes.contains ("minimum size")) << sizes;
+        EXPECT_EQ (sizes.fromFirstOccurrenceOf ("minimum size:", false, false).upToFirstOccurrenceOf ("\n", false, false),
+                   sizes.fromFirstOccurrenceOf ("maximum size:", false, false).upToFirstOccurrenceOf ("\n", false, false)) << sizes;
+        EXPECT_GE (decorations, 0);
+        EXPECT_EQ (decorations & 0x40, 0) << "a maximize button asked for";
+        EXPECT_EQ ((decorations & 0x20) != 0, id == window) << "a minimize button asked for or left out";
+    }
+
+    // The chooser still answers, and so does Connect after it.
+    activate (chooser);
+    typeKey ("Escape");
+    ASSERT_TRUE (waitForWindowToClose (chooser));
+    EXPECT_EQ (AppSession::getWindowName (wizard), "Firmware Upgrade");
+
+    activate (wizard);
+    typeKey ("Escape");
+    ASSERT_TRUE (waitForWindowToClose (wizard));
+    quitEditor();
+}
+
+namespace
+{
+    // The editor with a firmware server of the test's, which lists three releases of the ZentrolaPro X,
+    // the newest in the middle.
+    class SimulatedEditorWithServer : public SimulatedEditor
+    {
+    protected:
+        SimulatedEditorWithServer()
+        {
+            folder.getChildFile ("firmware-special.xml").replaceWithText (R"(<?xml version="1.0"?>
+<firmwares>
+  <fw pid="94" name="ZentrolaPro X" version="2.50" fw="x/zentrola_pro_x_2.50.bin"/>
+  <fw pid="94" name="ZentrolaPro X" version="2.100" fw="x/zentrola_pro_x_2.100.bin"/>
+  <fw pid="94" name="ZentrolaPro X" version="2.40" fw="x/zentrola_pro_x_2.40.bin"/>
+</firmwares>
+)");
+            folder.getChildFile ("x").createDirectory();
+
+            for (auto [version, size] : { std::pair<const char*, size_t> { "2.50", 1536 }, { "2.100", 1024 }, { "2.40", 2048 } })
+            {
+                juce::MemoryBlock image (size);
+                juce::Random ((juce::int64) size).fillBitsRandomly (image.getData(), image.getSize());
+                folder.getChildFile ("x/zentrola_pro_x_" + juce::String (version) + ".bin").replaceWithData (image.getData(), image.getSize());
+
+                if (juce::String (version) == "2.100")
+                    newest = image;
+            }
+
+            server = std::make_unique<omro::test::LoopbackHttpServer> (folder.getFolder());
+        }
+
+        juce::StringArray extraArguments() override { return { "--firmware-server", server->getBaseUrl() }; }
+
+        omro::test::ScratchFolder folder;
+        std::unique_ptr<omro::test::LoopbackHttpServer> server;
+        juce::MemoryBlock newest;
+    };
+}
+
+TEST_F (SimulatedEditorWithServer, aWholeUpgradeWithTheKeyboardAloneTakesTheNewestRelease)
+{
+    ASSERT_TRUE (server->isRunning());
+
+    // Every key goes to whichever window has the focus; a new window must take it itself.
+    auto waitForFocusedWindow = [] (const juce::String& title)
+    {
+        const auto id = waitForWindow (title);
+        EXPECT_TRUE (id.isNotEmpty()) << "no window " << title;
+        EXPECT_TRUE (AppSession::waitUntil ([&] { return hasFocus (id); }, windowTimeoutMs)) << title << " did not get the focus";
+        return id;
+    };
+
+    // The editor's command row is last in its Tab order: Save File, Load File, Send Data, Connect,
+    // Firmware Upgrade from the end.
+    for (int i = 0; i < 5; ++i)
+        typeKey ("shift+Tab");
+
+    typeKey ("Return");
+    const auto warning = waitForFocusedWindow ("Firmware Upgrader about to start");
+    ASSERT_TRUE (warning.isNotEmpty()) << "Shift+Tab five times did not reach Firmware Upgrade";
+    typeKey ("Return");
+
+    const auto wizard = waitForFocusedWindow ("Firmware Upgrade");
+    ASSERT_TRUE (wizard.isNotEmpty());
+    auto titleBecomes = [&] (const juce::String& title)
+    {
+        return AppSession::waitUntil ([&] { return AppSession::getWindowName (wizard) == title; }, windowTimeoutMs);
+    };
+
+    // Connect has the focus: Return. In the chooser the arrows move and Return is OK.
+    typeKey ("Return");
+    auto chooser = waitForFocusedWindow ("Choose Your Vexlar Device");
+    ASSERT_TRUE (chooser.isNotEmpty());
+    typeKey ("Down");
+    typeKey ("Up");
+    typeKey ("Return");
+    ASSERT_TRUE (titleBecomes ("Firmware Upgrade: ZentrolaPro X"));
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return hasFocus (wizard); }, windowTimeoutMs));
+
+    // Erase, which now has the focus, with Space.
+    typeKey ("space");
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return linesOf (log, "OUT ").size() >= 2; }, windowTimeoutMs));
+
+    // Activate: the upgrade ports head the list.
+    typeKey ("Return");
+    chooser = waitForFocusedWindow ("Choose Your Vexlar Device");
+    ASSERT_TRUE (chooser.isNotEmpty());
+    typeKey ("Return");
+    ASSERT_TRUE (waitForWindowToClose (chooser));
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return hasFocus (wizard); }, windowTimeoutMs));
+
+    // Select Version: the newest release is selected; Tab reaches OK, Return presses it.
+    typeKey ("Return");
+    const auto releases = waitForFocusedWindow ("Firmware Version");
+    ASSERT_TRUE (releases.isNotEmpty()) << (AppSession::findWindows ("Select Version").isEmpty() ? "" : "the server could not be asked");
+    typeKey ("Tab");
+    typeKey ("Return");
+    ASSERT_TRUE (waitForWindowToClose (releases));
+
+    // The image of the newest release is downloaded; keys given while the step still runs would go to
+    // the step's own button.
+    EXPECT_TRUE (AppSession::waitUntil ([&] { return server->getRequestedPaths().contains ("/x/zentrola_pro_x_2.100.bin"); }, windowTimeoutMs))
+        << server->getRequestedPaths().joinIntoString (" ");
+    juce::Thread::sleep (1000);
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return hasFocus (wizard); }, windowTimeoutMs))
+        << (AppSession::findWindows ("Firmware Donwload").isEmpty() ? "" : "the download failed");
+
+    // Upgrade.
+    typeKey ("Return");
+    const auto success = waitForFocusedWindow ("Firmware Upgrade Success");
+    ASSERT_TRUE (success.isNotEmpty()) << (AppSession::findWindows ("Firmware Upgrade Error").isEmpty() ? "no result box" : "the upgrade failed");
+    typeKey ("Return");
+    ASSERT_TRUE (waitForWindowToClose (success));
+
+    const auto [expectedOut, expectedIn] = expectedUpgradeLog (newest);
+    EXPECT_TRUE (AppSession::waitUntil ([&] { return linesOf (log, "OUT ").size() >= expectedOut.size(); }, windowTimeoutMs));
+    EXPECT_EQ (linesOf (log, "OUT "), expectedOut);
+    EXPECT_EQ (linesOf (log, "IN "), expectedIn);
+
+    // Escape closes the wizard, and then the editor.
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return hasFocus (wizard); }, windowTimeoutMs));
+    typeKey ("Escape");
+    ASSERT_TRUE (waitForWindowToClose (wizard));
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return hasFocus (window); }, windowTimeoutMs));
+    typeKey ("Escape");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }

@@ -237,8 +237,11 @@ TEST (CliFirmware, upgradeRefusals)
     struct Case { juce::StringArray args; int exitCode; const char* text; };
     const Case cases[] =
     {
-        { { "--virtual", "--port", "Zentrola Pro X", "--file", small.getFullPathName(), "--yes" }, 1, "Wrong file or cannot find this file!" },
-        { { "--virtual", "--port", "Zentrola Pro X", "--file", otherModel.getFullPathName(), "--yes" }, 1, "Not the matching firmware!" },
+        // With the reasons the wizard gives.
+        { { "--virtual", "--port", "Zentrola Pro X", "--file", small.getFullPathName(), "--yes" }, 1,
+          "Wrong file or cannot find this file!\nzentrola_pro_x_small.bin has 511 bytes; a firmware image has 512 to 63487 bytes." },
+        { { "--virtual", "--port", "Zentrola Pro X", "--file", otherModel.getFullPathName(), "--yes" }, 1,
+          "Not the matching firmware!\nzentrola_pro_xs_test.bin is not a firmware file for ZentrolaPro X: its name must match *zentrola_pro_x_*." },
         { { "--virtual", "--port", "Zentrola Pro X", "--file", folder.getChildFile ("zentrola_pro_x_none.bin").getFullPathName(), "--yes" },
           1, "Wrong file or cannot find this file!" },
         { { "--virtual", "--port", "USB Audio Device", "--file", good.getFullPathName(), "--yes" }, 1,
@@ -277,9 +280,15 @@ TEST (CliFirmware, listsReleasesFromTheServer)
     EXPECT_EQ (run.output, "Tastrel 3S\t2.0\t" + server.getBaseUrl() + "t/a.bin\n"
                            "Tastrel 3S\t2.1\t" + server.getBaseUrl() + "t/c.bin\n");
 
+    // A server that has no catalogue for the product (404) is told from one that cannot be reached.
     const auto none = runCli ({ "releases", "--product", "94", "--server", server.getBaseUrl() });
     EXPECT_EQ (none.exitCode, 1);
-    EXPECT_EQ (none.output, "The firmware server is currently unavailable.\n");
+    EXPECT_EQ (none.output, "The firmware server has no firmware list for ZentrolaPro X (firmware-special.xml: HTTP 404).\n");
+
+    const auto unreachable = runCli ({ "releases", "--product", "94", "--server",
+                                       "http://127.0.0.1:" + juce::String (omro::test::LoopbackHttpServer::findUnusedPort()) + "/" });
+    EXPECT_EQ (unreachable.exitCode, 1);
+    EXPECT_EQ (unreachable.output, "The firmware server is currently unavailable.\n");
 
     EXPECT_EQ (runCli ({ "releases", "--product", "abc" }).exitCode, 2);
     EXPECT_EQ (runCli ({ "releases" }).exitCode, 2);

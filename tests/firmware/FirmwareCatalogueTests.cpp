@@ -131,9 +131,12 @@ TEST (FirmwareCatalogue, failures)
     {
         juce::StringPairArray statuses;
         statuses.set ("/firmware-special.xml", "404");
+        statuses.set ("/firmware.xml", "503");
         CatalogueServer s (statuses);
-        EXPECT_EQ (fetchFirmwareList (94, releases).getErrorMessage(), "The firmware server is currently unavailable.");
+        EXPECT_EQ (fetchFirmwareList (94, releases).getErrorMessage(),
+                   "The firmware server has no firmware list for ZentrolaPro X (firmware-special.xml: HTTP 404).");
         EXPECT_EQ (s.server->getRequestedPaths().size(), 1);
+        EXPECT_EQ (fetchFirmwareList (111, releases).getErrorMessage(), "The firmware server is currently unavailable.");
     }
     {
         CatalogueServer s;

@@ -57,6 +57,9 @@ int FakeWizardPrompts::runDialog (const juce::String& title, juce::Component& co
         auto& box = releases->getReleaseBox();
         releaseLists.add (joinedItems (box));
 
+        if (releaseChoice == keepSelection)
+            return 1;
+
         if (releaseChoice < 0)
             return 0;
 

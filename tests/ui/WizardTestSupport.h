@@ -29,7 +29,8 @@ public:
 
     // The device chooser picks the next of these names (each must be listed); none left: Cancel.
     std::deque<juce::String> deviceChoices;
-    // The release chooser picks this item index; -1: Cancel.
+    // The release chooser picks this item index; -1: Cancel; keepSelection: OK on the item it selected itself.
+    static constexpr int keepSelection = -2;
     int releaseChoice = 0;
     // The file chooser returns this (File(): cancelled).
     juce::File fileToChoose;

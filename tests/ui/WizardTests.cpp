@@ -127,7 +127,8 @@ TEST (FirmwareWizard, wholeRunWithAReleaseFromTheCatalogueServer)
     rig.prompts.releaseChoice = 1;
     rig.click (3);
     EXPECT_EQ (rig.prompts.dialogTitles[2], "Firmware Version");
-    EXPECT_EQ (rig.prompts.releaseLists, juce::StringArray ("ZentrolaPro X v1.0|ZentrolaPro X v1.2|ZentrolaPro X v9.9"));
+    EXPECT_EQ (rig.prompts.releaseLists, juce::StringArray ("ZentrolaPro X v1.0|ZentrolaPro X v1.2|ZentrolaPro X v9.9|"
+                                                            + FirmwareSelectComponent::localFileText));
     EXPECT_TRUE (rig.prompts.chooserTitles.isEmpty());
     EXPECT_EQ (rig.wizard->getUploadHandler()->getImageSize(), 2048u);
     EXPECT_EQ (rig.wizard->getCurrentStep(), 3);
@@ -160,9 +161,10 @@ TEST (FirmwareWizard, aFailedDownloadWarnsAndLoadsNothing)
 
 TEST (FirmwareWizard, anEmptyCatalogueOrACancelledReleaseChoice)
 {
-    // The server knows no release of this product: the local file chooser follows, silently.
+    // The server knows releases, but none of this product: the local file chooser follows, silently.
     {
         CatalogueServer server;
+        server.folder.getChildFile ("firmware.xml").replaceWithText (R"(<firmwares><fw pid="118" version="1.0" fw="h.bin"/></firmwares>)");
         WizardRig rig ("Harbex M", 117, true);
         runToActivated (rig, "Harbex M");
         rig.click (3);
@@ -179,6 +181,75 @@ TEST (FirmwareWizard, anEmptyCatalogueOrACancelledReleaseChoice)
         EXPECT_TRUE (rig.prompts.chooserTitles.isEmpty());
         EXPECT_EQ (rig.wizard->getCurrentStep(), 2);
         EXPECT_EQ (rig.wizard->getUploadHandler()->getImageSize(), 0u);
+    }
+}
+
+TEST (FirmwareWizard, aServerThatCannotBeAskedIsSaidBeforeTheFileChooserOpens)
+{
+    const juce::String advice = "\nChoose a firmware file (.bin) on this computer instead.";
+
+    struct Case { const char* what; std::function<void (CatalogueServer&)> breakServer; juce::String message; };
+    const Case cases[] {
+        { "nothing listens", [] (CatalogueServer&) {
+              setFirmwareServerBaseUrl ("http://127.0.0.1:" + juce::String (omro::test::LoopbackHttpServer::findUnusedPort()) + "/"); },
+          "The firmware server is currently unavailable." },
+        { "no catalogue for the product (404)", [] (CatalogueServer& s) { s.folder.getChildFile ("firmware-special.xml").deleteFile(); },
+          "The firmware server has no firmware list for ZentrolaPro X (firmware-special.xml: HTTP 404)." },
+        { "not XML", [] (CatalogueServer& s) { s.folder.getChildFile ("firmware-special.xml").replaceWithText ("<html"); },
+          "Error connecting to server" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CatalogueServer server;
+        c.breakServer (server);
+        WizardRig rig ("Zentrola Pro X", 94, true);
+        runToActivated (rig);
+
+        rig.prompts.fileToChoose = rig.writeImage ("zentrola_pro_x_local.bin", patternImage (1024));
+        rig.click (3);
+
+        expectBox (rig.lastBox(), Icon::WarningIcon, "Select Version", c.message + advice);
+        EXPECT_TRUE (rig.prompts.releaseLists.isEmpty());
+        EXPECT_EQ (rig.prompts.chooserTitles, juce::StringArray ("Choose The Firmware File"));
+        EXPECT_EQ (rig.wizard->getCurrentStep(), 3);
+    }
+}
+
+TEST (FirmwareWizard, theReleaseChoosersLastEntryTakesALocalFileAndTheNewestIsSelectedFirst)
+{
+    {
+        CatalogueServer server;
+        WizardRig rig ("Zentrola Pro X", 94, true);
+        runToActivated (rig);
+
+        const auto image = patternImage (1536, 3);
+        rig.prompts.fileToChoose = rig.writeImage ("zentrola_pro_x_local.bin", image);
+        rig.prompts.releaseChoice = 3;
+        rig.click (3);
+
+        EXPECT_EQ (rig.prompts.chooserTitles, juce::StringArray ("Choose The Firmware File"));
+        EXPECT_EQ (rig.prompts.chooserWildcards, juce::StringArray ("*.bin"));
+        EXPECT_TRUE (rig.prompts.boxes.empty());
+        EXPECT_EQ (rig.wizard->getCurrentStep(), 3);
+        EXPECT_EQ (rig.wizard->getFirmwareFile(), rig.prompts.fileToChoose);
+
+        rig.click (4);
+        EXPECT_TRUE (rig.bootloader.imageEquals (image));
+    }
+    // OK on what the chooser selected itself: the newest release, listed first here.
+    {
+        CatalogueServer server;
+        server.folder.getChildFile ("firmware-special.xml").replaceWithText (R"(<firmwares>
+  <fw pid="94" name="ZentrolaPro X" version="1.10" fw="x/zentrola_pro_x_v1.2.bin"/>
+  <fw pid="94" name="ZentrolaPro X" version="1.9" fw="x/zentrola_pro_x_v1.0.bin"/>
+</firmwares>)");
+        WizardRig rig ("Zentrola Pro X", 94, true);
+        runToActivated (rig);
+        rig.prompts.releaseChoice = FakeWizardPrompts::keepSelection;
+        rig.click (3);
+        EXPECT_EQ (rig.wizard->getUploadHandler()->getImageSize(), (juce::uint32) server.second.getSize());
     }
 }
 
@@ -296,10 +367,39 @@ TEST (FirmwareWizard, connectWaitsForAPortCountingInTheTitleAndACancelClearsIt)
     WizardRig rig;
     rig.ports.detach (rig.bootloader);
 
+    // The wait is said in words and the window keeps painting: what the status says and which steps
+    // can be started, seen from the event loop while Connect waits.
+    auto options = quickWizardOptions();
+    options.missingPortPause = 60;
+    rig.wizard = std::make_unique<FirmwareUpgradeComponent> (94, false, options);
+
+    struct Watcher final : public juce::Timer
+    {
+        explicit Watcher (WizardRig& r) : rig (r) { startTimer (20); }
+        void timerCallback() override
+        {
+            statuses.addIfNotAlreadyThere (rig.wizard->getStatusText());
+            buttons.addIfNotAlreadyThere (rig.enabledButtons());
+            closable = closable || rig.wizard->canClose();
+        }
+        WizardRig& rig;
+        juce::StringArray statuses, buttons;
+        bool closable = false;
+    } watcher (rig);
+
     rig.click (0);
+    watcher.stopTimer();
+    EXPECT_TRUE (watcher.statuses.contains (FirmwareUpgradeComponent::waitingForPortsText (1, 5))) << watcher.statuses.joinIntoString ("|");
+    EXPECT_TRUE (watcher.statuses.contains (FirmwareUpgradeComponent::waitingForPortsText (5, 5))) << watcher.statuses.joinIntoString ("|");
+    EXPECT_EQ (FirmwareUpgradeComponent::waitingForPortsText (2, 5), "No MIDI device found yet: waiting for one to be connected (2 of 5)...");
+    EXPECT_EQ (watcher.buttons, juce::StringArray ("00000"));
+    EXPECT_FALSE (watcher.closable);
+
     EXPECT_EQ (rig.prompts.deviceLists, juce::StringArray (""));
     EXPECT_EQ (rig.wizard->getTitle(), "Firmware Upgrade");     // cancelled: suffix cleared
+    EXPECT_EQ (rig.wizard->getStatusText(), "Upgrade Progress");
     EXPECT_EQ (rig.wizard->getCurrentStep(), -1);
+    EXPECT_EQ (rig.enabledButtons(), "10000");
 
     // A confirmed empty choice is a port that cannot be identified; the count stays in the title.
     rig.prompts.deviceChoices = { "" };
@@ -307,6 +407,40 @@ TEST (FirmwareWizard, connectWaitsForAPortCountingInTheTitleAndACancelClearsIt)
     expectBox (rig.lastBox(), Icon::InfoIcon, "Firmware Upgrade", notUpgradableText);
     EXPECT_EQ (rig.wizard->getTitle(), "Firmware Upgrade: (5)");
     rig.ports.attach (rig.bootloader);
+}
+
+TEST (FirmwareWizard, theKeyboardGoesOnToTheNextStepAndTabMeetsOnlyEnabledSteps)
+{
+    const auto image = patternImage (1024);
+    WizardRig rig;
+    rig.prompts.fileToChoose = rig.writeImage ("zentrola_pro_x_k.bin", image);
+    rig.prompts.deviceChoices = { "Zentrola Pro X", upgradePortName };
+
+    auto tabStops = [&rig]
+    {
+        juce::StringArray names;
+        for (auto* c : rig.wizard->createKeyboardFocusTraverser()->getAllComponents (rig.wizard.get()))
+            names.add (dynamic_cast<juce::Button&> (*c).getButtonText());
+        return names;
+    };
+    auto next = [&rig] { return dynamic_cast<juce::Button&> (*rig.wizard->getNextStepButton()).getButtonText(); };
+
+    EXPECT_FALSE (rig.wizard->getWantsKeyboardFocus());
+    EXPECT_EQ (tabStops(), juce::StringArray ("Connect"));
+    EXPECT_EQ (next(), "Connect");
+
+    const char* const after[] = { "Erase", "Activate", "Load File", "Upgrade", "Connect" };
+    const juce::StringArray stops[] = { { "Connect", "Erase" }, { "Connect", "Erase", "Activate" }, { "Erase", "Activate", "Load File" },
+                                        { "Activate", "Load File", "Upgrade" }, { "Connect" } };
+
+    for (int step = 0; step < 5; ++step)
+    {
+        rig.click (step);
+        EXPECT_EQ (next(), after[step]) << "after step " << step + 1;
+        EXPECT_EQ (tabStops().joinIntoString ("|"), stops[step].joinIntoString ("|")) << "after step " << step + 1;
+    }
+
+    EXPECT_TRUE (rig.bootloader.imageEquals (image));
 }
 
 TEST (FirmwareWizard, connectOnAnXSIdentifiesIt)
