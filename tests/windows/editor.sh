@@ -116,6 +116,8 @@ save_as() { # what to type into the chooser's name box
     local chooser; chooser=$(find_window "Save Mapping")
     sleep 1
     xdotool windowactivate --sync "$chooser" 2> /dev/null || true
+    # The name box holds the proposed file; Wine's dialog does not select it, so the user replaces it.
+    xdotool key End shift+Home
     xdotool type --delay 20 "$1"
     xdotool key Return
     wait_for "the 'Save Mapping' chooser stayed open" 300 'test -z "$(find_window "Save Mapping")"'
