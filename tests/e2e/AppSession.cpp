@@ -52,6 +52,18 @@ AppSession::~AppSession()
     root.deleteRecursively();
 }
 
+juce::ValueTree AppSession::getModesWrittenAtExit() const
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    juce::PropertiesFile settings (getSettingsFile(), options);
+
+    if (auto xml = settings.getXmlValue ("modes"))
+        return juce::ValueTree::fromXml (*xml);
+
+    return {};
+}
+
 pid_t AppSession::launch (const juce::StringArray& arguments, const juce::File& workingFolder)
 {
     return launchProgram ("OMRO_APP", arguments, workingFolder);

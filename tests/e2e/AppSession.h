@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 #include <map>
 #include <optional>
@@ -22,6 +23,8 @@ public:
 
     juce::File getSettingsFolder() const  { return root.getChildFile ("settings"); }
     juce::File getSettingsFile() const    { return getSettingsFolder().getChildFile ("ZentrolaProX.conf"); }
+    // The "modes" tree the editor wrote to its settings file at exit; an invalid tree when there is none.
+    juce::ValueTree getModesWrittenAtExit() const;
 
     // Starts the editor with the given arguments in the given working folder (the session folder when
     // none); its stderr goes to a log in the session folder. -1 when it cannot be started.

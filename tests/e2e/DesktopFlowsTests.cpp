@@ -468,19 +468,6 @@ namespace
         return false;
     }
 
-    // The "modes" tree the editor wrote to its settings file at exit.
-    juce::ValueTree modesWrittenAtExit (AppSession& session)
-    {
-        juce::PropertiesFile::Options options;
-        options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-        juce::PropertiesFile settings (session.getSettingsFile(), options);
-
-        if (auto xml = settings.getXmlValue ("modes"))
-            return juce::ValueTree::fromXml (*xml);
-
-        return {};
-    }
-
     int valueOfControl1 (const juce::XmlElement& map)
     {
         if (auto* controls = map.getChildByName ("controls"))
@@ -586,7 +573,7 @@ TEST_F (DesktopFlows, LoadFileAsksAboutTheMapOfTheChosenFilesModeOnceTheFileIsCh
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
     EXPECT_TRUE (AppSession::findWindows ("Unsaved Mapping").isEmpty());
 
-    const auto modes = modesWrittenAtExit (session);
+    const auto modes = session.getModesWrittenAtExit();
     ASSERT_TRUE (modes.isValid());
     EXPECT_EQ (modes[omro::ids::current].toString(), "user-defined");
 

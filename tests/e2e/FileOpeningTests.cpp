@@ -23,19 +23,6 @@ namespace
         ASSERT_TRUE (map.createXml()->writeTo (file));
     }
 
-    // The "modes" tree the editor wrote to its settings file at exit.
-    juce::ValueTree modesWrittenAtExit (AppSession& session)
-    {
-        juce::PropertiesFile::Options options;
-        options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-        juce::PropertiesFile settings (session.getSettingsFile(), options);
-
-        if (auto xml = settings.getXmlValue ("modes"))
-            return juce::ValueTree::fromXml (*xml);
-
-        return {};
-    }
-
     int valueOfControl1 (const juce::ValueTree& modes, const juce::String& modeKey)
     {
         return MappingTree (modes.getChildWithProperty (ids::mode, modeKey)).findControl (1)[ids::value];
@@ -77,7 +64,7 @@ TEST_F (FileOpening, TheFileNamedAtStartIsLoadedAndItsModeShown)
 
     quitWithEscape (session, pid, window);
 
-    const auto modes = modesWrittenAtExit (session);
+    const auto modes = session.getModesWrittenAtExit();
     ASSERT_TRUE (modes.isValid());
     EXPECT_EQ (modes[ids::current].toString(), "logic");
     EXPECT_EQ (valueOfControl1 (modes, "logic"), 42);
@@ -109,7 +96,7 @@ TEST_F (FileOpening, ASecondStartHandsItsFileToTheRunningEditorWhichComesToTheFr
 
     quitWithEscape (session, first, window);
 
-    const auto modes = modesWrittenAtExit (session);
+    const auto modes = session.getModesWrittenAtExit();
     ASSERT_TRUE (modes.isValid());
     EXPECT_EQ (modes[ids::current].toString(), "pro-tools");
     EXPECT_EQ (valueOfControl1 (modes, "pro-tools"), 17);
@@ -156,7 +143,7 @@ TEST_F (FileOpening, AfterACrashTheNextStartTakesOverAndAThirdHandsItsFileToIt)
 
     quitWithEscape (session, next, window);
 
-    const auto modes = modesWrittenAtExit (session);
+    const auto modes = session.getModesWrittenAtExit();
     ASSERT_TRUE (modes.isValid());
     EXPECT_EQ (modes[ids::current].toString(), "user-defined");
     EXPECT_EQ (valueOfControl1 (modes, "user-defined"), 99);

@@ -357,26 +357,14 @@ TEST_F (SimulatedEditor, theWizardsFiveStepsUpgradeTheSimulatedXWithALocalImage)
     ASSERT_TRUE (waitForWindowToClose (success));
 
     // The log: the enter-upgrade request (sent twice), every frame byte by byte, and the acknowledgements.
-    juce::StringArray expectedOut;
-    const auto request = omro::toHexBytes (vexlar::buildUpgradeRequest (vexlar::zentrolaProXCode, 9));
-    expectedOut.add (request);
-    expectedOut.add (request);
-
-    auto addFrame = [&expectedOut] (const vexlar::Frame& frame)
-    {
-        for (auto byte : frame)
-            expectedOut.add (omro::toHexBytes (vexlar::encodeWireByte (byte)));
-    };
-
-    addFrame (vexlar::makeConnectFrame());
-    addFrame (vexlar::makeEraseFrame (vexlar::eraseParameter (vexlar::zentrolaProXCode)));
-    for (int block = 0; block < 2; ++block)
-        addFrame (vexlar::makeBlockFrame ((juce::uint8) block, static_cast<const juce::uint8*> (imageData.getData()) + block * 512));
-    addFrame (vexlar::makeResetFrame());
+    const auto expected = expectedUpgradeLog (imageData);
+    const auto& expectedOut = expected.first;
+    const auto& expectedIn = expected.second;
 
     EXPECT_TRUE (AppSession::waitUntil ([&] { return linesOf (log, "OUT ").size() >= expectedOut.size(); }, windowTimeoutMs));
     EXPECT_EQ (linesOf (log, "OUT "), expectedOut);
-    EXPECT_EQ (linesOf (log, "IN "), juce::StringArray ({ "9F 7F 01", "9F 00 01", "9F 01 01", "9F 01 01", "9F 02 01" }));
+    EXPECT_EQ (linesOf (log, "IN "), expectedIn);
+    EXPECT_EQ (expectedIn, juce::StringArray ({ "9F 7F 01", "9F 00 01", "9F 01 01", "9F 01 01", "9F 02 01" }));
 
     // The wizard is ready for another run; Escape closes it and leaves the editor.
     activate (wizard);
