@@ -611,7 +611,9 @@ TEST_F (SimulatedEditorWithServer, aWholeUpgradeWithTheKeyboardAloneTakesTheNewe
     typeKey ("Return");
     ASSERT_TRUE (waitForWindowToClose (success));
 
-    const auto [expectedOut, expectedIn] = expectedUpgradeLog (newest);
+    const auto expected = expectedUpgradeLog (newest);
+    const auto& expectedOut = expected.first;
+    const auto& expectedIn = expected.second;
     EXPECT_TRUE (AppSession::waitUntil ([&] { return linesOf (log, "OUT ").size() >= expectedOut.size(); }, windowTimeoutMs));
     EXPECT_EQ (linesOf (log, "OUT "), expectedOut);
     EXPECT_EQ (linesOf (log, "IN "), expectedIn);
