@@ -3,10 +3,11 @@
 // to a lone simulated surface as the transfer benchmark does. Prints each median's ratio to the floor,
 // the 260 paced messages times their 2 ms pause; the --simulate ratio last.
 
-#include "device/SimulatedSurface.h"
-#include "device/VirtualMidiPorts.h"
+#include "simulation/SimulatedSurface.h"
+#include "simulation/SimulatedDevices.h"
+#include "simulation/VirtualMidiPorts.h"
 #include "model/ZentrolaProX.h"
-#include "ui/EditorEnvironment.h"
+#include "ui/options/EditorEnvironment.h"
 #include <juce_events/juce_events.h>
 #include <algorithm>
 #include <iostream>

@@ -2,8 +2,8 @@
 // transfer with its floor, the 260 paced messages times their 2 ms pause.
 
 #include "device/MappingTransfer.h"
-#include "device/SimulatedSurface.h"
-#include "device/VirtualMidiPorts.h"
+#include "simulation/SimulatedSurface.h"
+#include "simulation/VirtualMidiPorts.h"
 #include "model/ZentrolaProX.h"
 #include <juce_events/juce_events.h>
 #include <algorithm>

@@ -4,9 +4,9 @@
 // here) it also compares the wall time with the waits the protocol imposes: the polls and the 1 ms
 // pacing pauses.
 
-#include "device/VirtualMidiPorts.h"
+#include "simulation/VirtualMidiPorts.h"
 #include "firmware/MidiInputHandler.h"
-#include "firmware/SimulatedBootloader.h"
+#include "simulation/SimulatedBootloader.h"
 #include "firmware/UpgradePorts.h"
 #include <juce_events/juce_events.h>
 #include <algorithm>

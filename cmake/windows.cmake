@@ -2,10 +2,6 @@
 # through WinINet and MIDI through WinMM there, both listed by its modules; zlib, libpng and libjpeg are
 # linked statically, and so are the C and C++ runtimes, so that the programs import only system DLLs.
 
-# Sources under the top folders that only build on Linux; their Windows counterparts are in windows/.
-set(omro_linux_only_sources
-    "/source/(model/RegularFileRead|ui/SingleInstance|firmware/PrivateTemporaryFolder)\\.cpp$")
-
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 target_link_libraries(omro_juce PUBLIC ZLIB::ZLIB)

@@ -8,7 +8,7 @@ set(omro_linux_only_test_files
     # The settings' Linux folders, through setenv and child processes; model/windows/ tests the Windows ones.
     model/ModelSettingsTests.cpp
     # Starts omro-cli with posix_spawn and sends it SIGINT and SIGTERM; cli-output.sh runs its upgrades.
-    firmware/CliFirmwareTests.cpp
+    cli/CliFirmwareTests.cpp
     # A file-size limit (setrlimit) stands for a full disk.
     firmware/FailedDownloadWriteTests.cpp
     # Checks the folder's POSIX mode bits (0700).
@@ -53,6 +53,7 @@ endfunction()
 omro_windows_test_program(model omro_model)
 omro_windows_test_program(device omro_device)
 omro_windows_test_program(firmware omro_firmware)
+omro_windows_test_program(simulation omro_simulation)
 omro_windows_test_program(cli omro_firmware)
 omro_windows_test_program(fuzz omro_firmware)
 if(TARGET omro_fuzz_tests)

@@ -5,8 +5,8 @@
 #include "device/LoggingMidiPorts.h"
 #include "device/MappingTransfer.h"
 #include "device/MidiHex.h"
-#include "device/SimulatedSurface.h"
-#include "device/VirtualMidiPorts.h"
+#include "simulation/SimulatedSurface.h"
+#include "simulation/VirtualMidiPorts.h"
 #include "firmware/ProductCatalogue.h"
 #include <iostream>
 #include <optional>

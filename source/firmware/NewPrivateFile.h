@@ -10,4 +10,8 @@ namespace vexlar
 // be written whole.
 bool writeNewPrivateFile (const juce::File& target, const juce::MemoryBlock& data);
 
+// Makes a new folder in the given one that only this user can enter, named the prefix and a random part;
+// never one that existed before. An empty File when none could be made.
+juce::File createNewPrivateFolder (const juce::File& parent, const juce::String& prefix);
+
 } // namespace vexlar

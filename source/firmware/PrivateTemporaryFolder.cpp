@@ -1,17 +1,12 @@
 #include "firmware/PrivateTemporaryFolder.h"
-#include <cstdlib>
+#include "firmware/NewPrivateFile.h"
 
 namespace vexlar
 {
 
 PrivateTemporaryFolder::PrivateTemporaryFolder()
+    : folder (createNewPrivateFolder (juce::File::getSpecialLocation (juce::File::tempDirectory), "omro-"))
 {
-    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("omro-XXXXXX").getFullPathName();
-    juce::HeapBlock<char> path (pattern.getNumBytesAsUTF8() + 1, true);
-    pattern.copyToUTF8 (path, pattern.getNumBytesAsUTF8() + 1);
-
-    if (::mkdtemp (path) != nullptr)
-        folder = juce::File (juce::CharPointer_UTF8 (path));
 }
 
 PrivateTemporaryFolder::~PrivateTemporaryFolder()

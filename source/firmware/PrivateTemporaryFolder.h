@@ -5,7 +5,7 @@
 namespace vexlar
 {
 
-// A fresh folder in the system's temporary folder that only this user can enter (created with mkdtemp),
+// A fresh folder in the system's temporary folder that only this user can enter (createNewPrivateFolder),
 // removed with everything in it when this object goes. Files made in it cannot be swapped or read by
 // other users.
 class PrivateTemporaryFolder

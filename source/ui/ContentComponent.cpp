@@ -1,5 +1,5 @@
 #include "ui/ContentComponent.h"
-#include "firmware/FirmwareUpgradeComponent.h"
+#include "ui/wizard/FirmwareUpgradeComponent.h"
 #include "firmware/ProductCatalogue.h"
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"

@@ -24,11 +24,10 @@ public:
     static constexpr int intervalMs = 50;
 
 private:
-   #if JUCE_LINUX
+    // The thread and its pipe (linux/EventLoopNudger.cpp); none on other systems.
     class Waker;
     int pipeEnds[2] { -1, -1 };
     std::unique_ptr<Waker> waker;
-   #endif
 
     JUCE_DECLARE_NON_COPYABLE (EventLoopNudger)
 };

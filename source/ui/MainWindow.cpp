@@ -2,7 +2,7 @@
 
 #include "ui/ContentComponent.h"
 #include "ui/ScreenFit.h"
-#include "firmware/FixedWindowSize.h"
+#include "ui/FixedWindowSize.h"
 
 namespace omro
 {

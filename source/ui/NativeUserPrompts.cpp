@@ -1,5 +1,5 @@
 #include "ui/NativeUserPrompts.h"
-#include "firmware/DesktopDialog.h"
+#include "ui/DesktopDialog.h"
 #include "ui/InputBlocker.h"
 #include "ui/ReportComponent.h"
 #include "ui/ScreenFit.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "model/MappingTree.h"
-#include "ui/EditorEnvironment.h"
+#include "ui/options/EditorEnvironment.h"
 #include "ui/EventLoopNudger.h"
 #include "ui/MainWindow.h"
 #include "ui/RepaintPump.h"
-#include "ui/SimulatedSurfaceWindow.h"
+#include "ui/options/SimulatedSurfaceWindow.h"
 #include "ui/SingleInstance.h"
 #include "ui/WindowNames.h"
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #include "device/MappingTransfer.h"
 #include "device/MidiHex.h"
-#include "device/SimulatedSurface.h"
+#include "simulation/SimulatedSurface.h"
 #include "model/MappingTree.h"
 
 #include <gtest/gtest.h>

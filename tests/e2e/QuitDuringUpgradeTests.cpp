@@ -1,5 +1,5 @@
 #include "e2e/AppSession.h"
-#include "firmware/FirmwareUpgradeComponent.h"
+#include "ui/wizard/FirmwareUpgradeComponent.h"
 #include <gtest/gtest.h>
 
 using omro::test::AppSession;

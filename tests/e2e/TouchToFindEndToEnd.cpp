@@ -1,5 +1,5 @@
 #include "e2e/AppSession.h"
-#include "ui/SimulatedSurfaceWindow.h"
+#include "ui/options/SimulatedSurfaceWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>

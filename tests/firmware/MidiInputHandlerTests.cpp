@@ -1,5 +1,5 @@
 #include "firmware/MidiInputHandler.h"
-#include "firmware/SimulatedBootloader.h"
+#include "simulation/SimulatedBootloader.h"
 #include "firmware/UpgradePorts.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/NonRegularFiles.h"

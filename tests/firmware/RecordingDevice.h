@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/VirtualMidiPorts.h"
+#include "simulation/VirtualMidiPorts.h"
 
 namespace omro::test
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "device/MidiPorts.h"
-#include "device/SimulatedSurface.h"
-#include "device/VirtualMidiPorts.h"
+#include "simulation/SimulatedSurface.h"
+#include "simulation/VirtualMidiPorts.h"
 #include "model/ZentrolaProX.h"
 #include "support/ScratchFolder.h"
 #include <gtest/gtest.h>

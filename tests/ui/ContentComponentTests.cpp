@@ -1,12 +1,12 @@
-#include "UiTestSupport.h"
-#include "WizardTestSupport.h"
+#include "ui/UiTestSupport.h"
+#include "ui/wizard/WizardTestSupport.h"
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
 #include "ui/MappingFolder.h"
 #include "device/MidiHex.h"
-#include "device/SimulatedSurface.h"
-#include "device/VirtualMidiPorts.h"
-#include "firmware/SimulatedDevices.h"
+#include "simulation/SimulatedSurface.h"
+#include "simulation/VirtualMidiPorts.h"
+#include "simulation/SimulatedDevices.h"
 
 namespace omro::test
 {

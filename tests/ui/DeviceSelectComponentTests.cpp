@@ -1,6 +1,6 @@
-#include "UiTestSupport.h"
+#include "ui/UiTestSupport.h"
 #include "ui/DeviceSelectComponent.h"
-#include "device/VirtualMidiPorts.h"
+#include "simulation/VirtualMidiPorts.h"
 
 namespace omro::test
 {

@@ -1,8 +1,8 @@
-#include "UiTestSupport.h"
+#include "ui/UiTestSupport.h"
 #include "ui/MappingFolder.h"
 #include "support/NonRegularFiles.h"
-#include "device/SimulatedSurface.h"
-#include "device/VirtualMidiPorts.h"
+#include "simulation/SimulatedSurface.h"
+#include "simulation/VirtualMidiPorts.h"
 
 namespace omro::test
 {

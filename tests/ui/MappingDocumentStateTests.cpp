@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "ui/UiTestSupport.h"
 #include "ui/MappingDocumentState.h"
 #include "ui/MappingFolder.h"
 

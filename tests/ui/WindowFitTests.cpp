@@ -1,8 +1,8 @@
-#include "UiTestSupport.h"
+#include "ui/UiTestSupport.h"
 #include "ui/AboutComponent.h"
 #include "ui/InputBlocker.h"
 #include "ui/ReportComponent.h"
-#include "firmware/DesktopDialog.h"
+#include "ui/DesktopDialog.h"
 #include "ui/ScreenFit.h"
 
 namespace omro::test

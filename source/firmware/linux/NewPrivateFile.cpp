@@ -1,6 +1,7 @@
 #include "firmware/NewPrivateFile.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,6 +41,16 @@ bool writeNewPrivateFile (const juce::File& target, const juce::MemoryBlock& dat
     }
 
     return true;
+}
+
+// mkdtemp makes the folder with mode 0700 and never reuses a name.
+juce::File createNewPrivateFolder (const juce::File& parent, const juce::String& prefix)
+{
+    const auto pattern = parent.getChildFile (prefix + "XXXXXX").getFullPathName();
+    juce::HeapBlock<char> path (pattern.getNumBytesAsUTF8() + 1, true);
+    pattern.copyToUTF8 (path, pattern.getNumBytesAsUTF8() + 1);
+
+    return ::mkdtemp (path) != nullptr ? juce::File (juce::CharPointer_UTF8 (path)) : juce::File();
 }
 
 } // namespace vexlar

@@ -40,4 +40,22 @@ bool writeNewPrivateFile (const juce::File& target, const juce::MemoryBlock& dat
     return true;
 }
 
+// The user's temporary folder is closed to other users on Windows; CreateDirectoryW fails on any name
+// that exists already, so the folder is always one made here.
+juce::File createNewPrivateFolder (const juce::File& parent, const juce::String& prefix)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const auto candidate = parent.getChildFile (prefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+
+        if (CreateDirectoryW (candidate.getFullPathName().toWideCharPointer(), nullptr))
+            return candidate;
+
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+
+    return {};
+}
+
 } // namespace vexlar

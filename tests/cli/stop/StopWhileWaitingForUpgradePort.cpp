@@ -7,7 +7,7 @@
 // program's build renames it). Exit status 0 when the tool behaved, 1 with the reason otherwise.
 
 #include "device/MidiHex.h"
-#include "device/VirtualMidiPorts.h"
+#include "simulation/VirtualMidiPorts.h"
 #include "firmware/FirmwareFrames.h"
 #include "firmware/UpgradePorts.h"
 #include <atomic>

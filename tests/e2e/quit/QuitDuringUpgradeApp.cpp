@@ -10,11 +10,11 @@
 
 #include "ui/MainWindow.h"
 #include "ui/ZentrolaProXApplication.h"
-#include "device/VirtualMidiPorts.h"
-#include "firmware/DeviceSelectComponent.h"
-#include "firmware/FirmwareUpgradeComponent.h"
-#include "firmware/NativeWizardPrompts.h"
-#include "firmware/SimulatedBootloader.h"
+#include "simulation/VirtualMidiPorts.h"
+#include "ui/wizard/UpgradeDeviceSelectComponent.h"
+#include "ui/wizard/FirmwareUpgradeComponent.h"
+#include "ui/wizard/NativeWizardPrompts.h"
+#include "simulation/SimulatedBootloader.h"
 #include "firmware/UpgradeActivity.h"
 #include "firmware/UpgradePorts.h"
 
@@ -54,7 +54,7 @@ public:
 
     int runDialog (const juce::String&, juce::Component& content, juce::Component*) override
     {
-        auto* chooser = dynamic_cast<vexlar::DeviceSelectComponent*> (&content);
+        auto* chooser = dynamic_cast<vexlar::UpgradeDeviceSelectComponent*> (&content);
 
         if (chooser == nullptr || deviceChoices.isEmpty())
             return 0;
