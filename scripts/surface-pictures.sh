@@ -5,11 +5,9 @@
 # with its namesake there, so that a change to the layout code can show that nothing moved on screen.
 # Uses the programs already built in build/.
 #   scripts/surface-pictures.sh OUT [REFERENCE]
-set -euo pipefail
-
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-CLI="$ROOT/build/omro-cli"
-APP="$ROOT/build/omro_app_artefacts/Release/omro"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+CLI="$BUILD/omro-cli"
+APP="$BUILD/omro_app_artefacts/Release/omro"
 OUT="${1:?usage: surface-pictures.sh OUT [REFERENCE]}"
 REFERENCE="${2:-}"
 mkdir -p "$OUT"
@@ -25,18 +23,13 @@ done
 # The editor with its simulated surfaces, in settings and a runtime folder of its own, without a window
 # manager so that no frame or title bar enters the picture.
 export OMRO_PICTURE_APP="$APP" OMRO_PICTURE_FILE="$OUT/editor.png"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$(declare -f editor_window)"'
     set -e
     session="$(mktemp -d)"
     mkdir -m 700 "$session/settings" "$session/runtime"
     OMRO_SETTINGS_FOLDER="$session/settings" XDG_RUNTIME_DIR="$session/runtime" "$OMRO_PICTURE_APP" --simulate &
     pid=$!
-    win=""
-    for _ in $(seq 1 100); do
-        win="$(xdotool search --onlyvisible --name "^ZentrolaPro X/XS Omro V" 2>/dev/null | head -n 1 || true)"
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
+    win="$(editor_window)"
     status=0
     if [ -n "$win" ]; then
         sleep 2
