@@ -63,3 +63,15 @@ build_programs() {
 run_tests() {
     CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}" ctest --output-on-failure "$@"
 }
+
+# Prints the id of the editor's window on the current display once it shows, waiting up to ten seconds;
+# prints nothing when it does not show. A script run by xvfb-run takes it along as `declare -f editor_window`.
+editor_window() {
+    local win=""
+    for _ in $(seq 1 100); do
+        win="$(xdotool search --onlyvisible --name "^ZentrolaPro X/XS Omro V" 2>/dev/null | head -n 1 || true)"
+        [ -n "$win" ] && break
+        sleep 0.1
+    done
+    echo "$win"
+}

@@ -19,7 +19,7 @@ fi
 
 SHOT="$BUILD/omro-screenshot.png"
 export OMRO_SCREENSHOT_APP="$APP" OMRO_SCREENSHOT_FILE="$SHOT"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$(declare -f editor_window)"'
     set -e
     # The run has settings and a runtime folder (which keys the single-instance rule) of its own, so an
     # editor started elsewhere on this machine cannot take it over.
@@ -34,12 +34,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     fi
     OMRO_SETTINGS_FOLDER="$session/settings" XDG_RUNTIME_DIR="$session/runtime" "$OMRO_SCREENSHOT_APP" &
     pid=$!
-    win=""
-    for _ in $(seq 1 100); do
-        win="$(xdotool search --onlyvisible --name "^ZentrolaPro X/XS Omro V" 2>/dev/null | head -n 1 || true)"
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
+    win="$(editor_window)"
     if [ -z "$win" ]; then
         echo "The editor window did not appear." >&2
         kill $pid 2>/dev/null || true

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "ui/MappableButton.h"
-#include <memory>
-#include <vector>
+#include "ui/SectionControls.h"
 
 namespace omro
 {
@@ -13,9 +11,6 @@ class ControlSection : public juce::Component,
                        public juce::Button::Listener
 {
 public:
-    static constexpr int firstFunctionId = 41;
-    static constexpr int lastFunctionId = 94;
-
     ControlSection();
     ~ControlSection() override;
 
@@ -27,10 +22,7 @@ public:
     void buttonClicked (juce::Button*) override;
 
 private:
-    std::vector<std::unique_ptr<MappableButton>> functionButtons;   // ids 41 to 94 in order
-    std::unique_ptr<MappableButton> jogWheelButton;
-    std::unique_ptr<juce::Label> jogLabel;
-    std::unique_ptr<MappableButton> masterFaderButton;
+    SectionControls controls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlSection)
 };

@@ -1,4 +1,6 @@
 #include "ui/UiTestSupport.h"
+#include "model/SurfaceGeometry.h"
+#include <map>
 
 namespace omro::test
 {
@@ -156,6 +158,39 @@ TEST_F (SectionTest, BindingAgainShowsTheCurrentModesCaptions)
     controls.bindControls();
     EXPECT_EQ (findControlButton (controls, 41)->getButtonText(), "Name/ Value");
     EXPECT_EQ (findControlButton (mixer, 113)->getButtonText(), "User A");
+}
+
+TEST_F (SectionTest, ThePanelShowsEachModelsControlsInSectionsWithRoomForTheirPlaces)
+{
+    Panel panel;
+    auto& content = panel.content;
+    std::map<SurfaceSection, juce::Component*> sections { { SurfaceSection::mixer, &content.getMixerSection() },
+                                                          { SurfaceSection::control, &content.getControlSection() } };
+
+    for (const bool xs : { false, true })
+    {
+        SCOPED_TRACE (xs ? "XS" : "X");
+        content.setXSModel (xs);
+
+        for (int id = 1; id <= numControls; ++id)
+        {
+            SCOPED_TRACE (id);
+            const auto& place = *findControlPlace (id);
+            auto* button = findControlButton (content, id);
+            ASSERT_NE (button, nullptr);
+            EXPECT_EQ (button->getParentComponent(), sections[place.section]);
+            EXPECT_EQ (content.getControlMarks().isShown (*button), ! xs || place.models == SurfaceModels::xAndXs);
+        }
+
+        for (auto [section, component] : sections)
+        {
+            if (component->isVisible())
+            {
+                EXPECT_GE (component->getWidth(), sectionBounds (section).getRight());
+                EXPECT_GE (component->getHeight(), sectionBounds (section).getBottom());
+            }
+        }
+    }
 }
 
 } // namespace omro::test
