@@ -90,21 +90,9 @@ namespace
 
     constexpr juce::uint32 focusMarkColour = 0xff1e90ff;
 
-    bool isUndoKey (const juce::KeyPress& key)
-    {
-        const auto mods = key.getModifiers();
-        return mods.isCommandDown() && ! mods.isShiftDown() && isLetterKey (key, 'Z');
-    }
-
     juce::Rectangle<float> hoverBoxFor (juce::Point<float> pointer, float width)
     {
         return { pointer.x, pointer.y - 10.0f, width, 20.0f };
-    }
-
-    bool isRedoKey (const juce::KeyPress& key)
-    {
-        const auto mods = key.getModifiers();
-        return mods.isCommandDown() && ((mods.isShiftDown() && isLetterKey (key, 'Z')) || (! mods.isShiftDown() && isLetterKey (key, 'Y')));
     }
 }
 
@@ -112,7 +100,8 @@ const juce::String ContentComponent::notEditableTip ("Only User Defined (MCP) mo
 
 ContentComponent::ContentComponent()
     : prompts (std::make_unique<NativeUserPrompts>()),
-      documents (model())
+      documents (model()),
+      undoRedo (model())
 {
     tooltipWindow.setMillisecondsBeforeTipAppears (0);
     isXS = false;
@@ -167,6 +156,7 @@ ContentComponent::ContentComponent()
     productImageXS = juce::ImageCache::getFromMemory (OmroBinaryData::zentrolaProXS_png, OmroBinaryData::zentrolaProXS_pngSize);
 
     touchListener.onTouched = [this] (const ControlMessage& message) { touchControl (message); };
+    undoRedo.onStepped = [this] { refresh(); };
 
     // Over the surface's buttons, which it only draws on.
     addAndMakeVisible (controlMarks);
@@ -400,19 +390,12 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
+    if (undoRedo.keyPressed (key))
+        return true;
+
     if (isLetterKey (key, 'I'))
     {
         prompts->showInformation ("System Infomation:", buildSystemReport());
-    }
-    else if (isUndoKey (key))
-    {
-        undo();
-        return true;
-    }
-    else if (isRedoKey (key))
-    {
-        redo();
-        return true;
     }
     else if (isLetterKey (key, 'R') && ! key.getModifiers().isCommandDown())
     {
@@ -438,18 +421,6 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key, juce::Component* o
 }
 
 //==============================================================================
-void ContentComponent::undo()
-{
-    if (model().undo())
-        refresh();
-}
-
-void ContentComponent::redo()
-{
-    if (model().redo())
-        refresh();
-}
-
 void ContentComponent::setXSModel (bool xs)
 {
     // The XS has no control section: a control of it cannot stay selected and editable.

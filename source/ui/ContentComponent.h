@@ -9,6 +9,7 @@
 #include "ui/MixerSection.h"
 #include "ui/SurfaceNavigation.h"
 #include "ui/SurfaceTouchListener.h"
+#include "ui/UndoRedo.h"
 #include "ui/UserPrompts.h"
 #include "model/ControlModes.h"
 
@@ -89,8 +90,7 @@ public:
     bool askToSaveChanges();
     // The same for one mode's map.
     bool askToSaveChanges (ControlMode mode);
-    void undo();
-    void redo();
+    UndoRedo& getUndoRedo() { return undoRedo; }
     // The text the greyed message editor shows as its tooltip.
     static const juce::String notEditableTip;
 
@@ -153,6 +153,7 @@ private:
     std::unique_ptr<UserPrompts> prompts;
     // The file jobs: what was last loaded or saved, what Save proposes, which maps would be lost.
     MappingDocumentState documents;
+    UndoRedo undoRedo;
     // Last, so that it stops before anything it reports to goes.
     SurfaceTouchListener touchListener;
 

@@ -883,18 +883,18 @@ TEST_F (ContentComponentTest, UndoAndRedoFollowEditsResetsAndLoadsOfTheModeShown
     content.keyPressed (juce::KeyPress ('r'));
     ASSERT_EQ (control (1).getButtonText(), " C(-1)");
 
-    content.undo();
+    content.getUndoRedo().undo();
     EXPECT_EQ (control (1).getButtonText(), "CC7");
     EXPECT_EQ (content.getChannelBox().getSelectedId(), 5);
     EXPECT_EQ (tableChannel (userDefinedMode, 1), 5);
 
     // One step per selector change.
-    content.undo();
+    content.getUndoRedo().undo();
     EXPECT_EQ (control (1).getButtonText(), "CC0");
     EXPECT_EQ (content.getMessageBox().getSelectedItemIndex(), 0);
     EXPECT_EQ (tableChannel (userDefinedMode, 1), 5);
 
-    content.redo();
+    content.getUndoRedo().redo();
     EXPECT_EQ (control (1).getButtonText(), "CC7");
 
     // A mistaken load is undone too.
@@ -903,11 +903,11 @@ TEST_F (ContentComponentTest, UndoAndRedoFollowEditsResetsAndLoadsOfTheModeShown
     click (command ("Load File"));
     ASSERT_EQ (control (1).getButtonText(), " C(-1)");
 
-    content.undo();
+    content.getUndoRedo().undo();
     EXPECT_EQ (control (1).getButtonText(), "CC7");
     EXPECT_EQ (tableType (userDefinedMode, 1), MessageType::cc);
     EXPECT_TRUE (control (1).getToggleState());
-    content.redo();
+    content.getUndoRedo().redo();
     EXPECT_EQ (control (1).getButtonText(), " C(-1)");
     EXPECT_EQ (tableType (userDefinedMode, 1), MessageType::note);
 }
