@@ -4,7 +4,6 @@
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
 #include "ui/NativeUserPrompts.h"
-#include "model/UnloadableMapping.h"
 #include "model/SharedMessages.h"
 #include "model/SurfaceControls.h"
 #include "model/ZentrolaProX.h"
@@ -100,7 +99,7 @@ const juce::String ContentComponent::notEditableTip ("Only User Defined (MCP) mo
 
 ContentComponent::ContentComponent()
     : prompts (std::make_unique<NativeUserPrompts>()),
-      documents (model()),
+      fileFlows (model(), *prompts),
       undoRedo (model())
 {
     tooltipWindow.setMillisecondsBeforeTipAppears (0);
@@ -156,6 +155,7 @@ ContentComponent::ContentComponent()
     productImageXS = juce::ImageCache::getFromMemory (OmroBinaryData::zentrolaProXS_png, OmroBinaryData::zentrolaProXS_pngSize);
 
     touchListener.onTouched = [this] (const ControlMessage& message) { touchControl (message); };
+    fileFlows.onMapReplaced = [this] { showModelsMode(); };
     undoRedo.onStepped = [this] { refresh(); };
 
     // Over the surface's buttons, which it only draws on.
@@ -185,6 +185,7 @@ void ContentComponent::setUserPrompts (std::unique_ptr<UserPrompts> newPrompts)
 {
     jassert (newPrompts != nullptr);
     prompts = std::move (newPrompts);
+    fileFlows.setUserPrompts (*prompts);
 }
 
 //==============================================================================
@@ -469,8 +470,8 @@ void ContentComponent::buttonClicked (juce::Button* button)
 {
     if (button == &connectButton)            connectToDevice();
     else if (button == &sendDataButton)      sendData();
-    else if (button == &loadFileButton)      loadFile();
-    else if (button == &saveFileButton)      saveFile();
+    else if (button == &loadFileButton)      fileFlows.loadFile();
+    else if (button == &saveFileButton)      fileFlows.saveFile();
     else if (button == &firmwareUpgradeButton) startFirmwareUpgrade();
     else if (auto* control = dynamic_cast<MappableButton*> (button))
         selectControl (*control);
@@ -825,95 +826,10 @@ void ContentComponent::sendData()
                                                         " control (marked on the picture).");
 }
 
-void ContentComponent::loadFile()
+void ContentComponent::showModelsMode()
 {
-    // The file first: the question is about the map that file replaces, which need not be the one shown.
-    prompts->setStartFolder (documents.getFolderToOpenFrom());
-    const auto file = prompts->chooseFileToOpen ("Load Mapping", MappingDocumentState::fileWildcard);
-
-    if (file != juce::File())
-        openMappingFile (file);
-}
-
-void ContentComponent::openMappingFile (const juce::File& file)
-{
-    // The file replaces the map of its own mode; one that would not load replaces nothing, and the load
-    // then says so.
-    if (const auto mode = documents.modeToAskAboutBeforeLoading (file))
-        if (! askToSaveChanges (*mode))
-            return;
-
-    loadMappingFile (file);
-}
-
-void ContentComponent::loadMappingFile (const juce::File& file)
-{
-    const auto result = documents.load (file);
-
-    // The model's words first, then the file and why it cannot be loaded, as omro-cli gives them.
-    if (result.failed())
-        prompts->showWarning ("Load Mapping", result.getErrorMessage() + "\n" + file.getFullPathName() + ": "
-                                                  + explainUnloadableMapping (file));
-
     controlModeBox.setSelectedItemIndex (model().getMode(), juce::dontSendNotification);
     refresh();
-}
-
-bool ContentComponent::saveFile()
-{
-    const auto chosen = prompts->chooseFileToSave ("Save Mapping", MappingDocumentState::fileWildcard,
-                                                   documents.getFileToPropose (model().getMode()));
-
-    if (chosen == juce::File())
-        return false;
-
-    // Load File looks for the extension, so a name typed without one gets it. The chooser only asked
-    // about the name it was given, so a file of the name with the extension is asked about here.
-    const auto file = MappingDocumentState::withMappingExtension (chosen);
-
-    if (file != chosen && file.existsAsFile()
-         && ! prompts->askToReplace ("Save Mapping", file.getFileName() + " already exists. Do you want to replace it?"))
-        return false;
-
-    const auto result = documents.save (file);
-
-    if (result.failed())
-        prompts->showWarning ("Save Mapping", result.getErrorMessage());
-
-    return result.wasOk();
-}
-
-bool ContentComponent::askToSaveChanges()
-{
-    for (int mode = 0; mode < numSupportedModes; ++mode)
-        if (! askToSaveChanges ((ControlMode) mode))
-            return false;
-
-    return true;
-}
-
-bool ContentComponent::askToSaveChanges (ControlMode mode)
-{
-    if (! documents.isChanged (mode))
-        return true;
-
-    const auto choice = prompts->askToSave (MappingDocumentState::questionTitle, MappingDocumentState::questionFor (mode));
-
-    if (choice == UserPrompts::SaveChoice::discard)
-        return true;
-
-    if (choice == UserPrompts::SaveChoice::cancel)
-        return false;
-
-    // Save File saves the current map, so the changed one is shown first.
-    if (model().getMode() != mode)
-    {
-        model().setMode (mode);
-        controlModeBox.setSelectedItemIndex (mode, juce::dontSendNotification);
-        refresh();
-    }
-
-    return saveFile();
 }
 
 void ContentComponent::startFirmwareUpgrade()

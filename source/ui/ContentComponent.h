@@ -5,7 +5,7 @@
 #include "ui/ControlMarks.h"
 #include "ui/ControlSection.h"
 #include "ui/MapComboBox.h"
-#include "ui/MappingDocumentState.h"
+#include "ui/MappingFileFlows.h"
 #include "ui/MixerSection.h"
 #include "ui/SurfaceNavigation.h"
 #include "ui/SurfaceTouchListener.h"
@@ -77,19 +77,9 @@ public:
     std::function<void (const juce::String& deviceName)> onDeviceConnected;
     // Called whenever the picture is set to a model (true for the XS).
     std::function<void (bool xs)> onModelShown;
-    // Loads a file without a question: loads it, shows a failure, shows the file's mode.
-    void loadMappingFile (const juce::File& file);
-    // What Load File does once a file is chosen, and what a file given from outside (the command line, a
-    // second start) gets: asks about changed work in the map the file replaces (its own mode's, which
-    // need not be the one shown), then loads it.
-    void openMappingFile (const juce::File& file);
 
-    // Offers to save every mode's map that changed since it was last loaded or saved (a send does not
-    // count); false when the user cancels (or a save does not happen), so that whatever was about to end
-    // it does not.
-    bool askToSaveChanges();
-    // The same for one mode's map.
-    bool askToSaveChanges (ControlMode mode);
+    // Load File, Save File and the questions before changed work is lost.
+    MappingFileFlows& getFileFlows() { return fileFlows; }
     UndoRedo& getUndoRedo() { return undoRedo; }
     // The text the greyed message editor shows as its tooltip.
     static const juce::String notEditableTip;
@@ -120,8 +110,8 @@ private:
     void startFirmwareUpgrade();
     void connectToDevice();
     void sendData();
-    void loadFile();
-    bool saveFile();
+    // The model's mode in its selector and its map on the surface, after a load or a switch to save.
+    void showModelsMode();
 
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     juce::Point<float> lastMousePosition;
@@ -150,9 +140,9 @@ private:
     bool isXS = false;
     bool logoHovered = false;
     juce::Component::SafePointer<juce::Component> focusedChild;
+    // Before the jobs that talk to the user through it.
     std::unique_ptr<UserPrompts> prompts;
-    // The file jobs: what was last loaded or saved, what Save proposes, which maps would be lost.
-    MappingDocumentState documents;
+    MappingFileFlows fileFlows;
     UndoRedo undoRedo;
     // Last, so that it stops before anything it reports to goes.
     SurfaceTouchListener touchListener;
