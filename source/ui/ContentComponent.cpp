@@ -2,7 +2,6 @@
 #include "firmware/FirmwareUpgradeComponent.h"
 #include "firmware/ProductCatalogue.h"
 #include "ui/AboutComponent.h"
-#include "ui/DeviceSelectComponent.h"
 #include "ui/NativeUserPrompts.h"
 #include "model/SharedMessages.h"
 #include "model/SurfaceControls.h"
@@ -100,7 +99,8 @@ const juce::String ContentComponent::notEditableTip ("Only User Defined (MCP) mo
 ContentComponent::ContentComponent()
     : prompts (std::make_unique<NativeUserPrompts>()),
       fileFlows (model(), *prompts),
-      undoRedo (model())
+      undoRedo (model()),
+      surfaceLink (model(), *prompts, *this)
 {
     tooltipWindow.setMillisecondsBeforeTipAppears (0);
     isXS = false;
@@ -154,7 +154,6 @@ ContentComponent::ContentComponent()
     productImageX = juce::ImageCache::getFromMemory (OmroBinaryData::zentrolaProX_png, OmroBinaryData::zentrolaProX_pngSize);
     productImageXS = juce::ImageCache::getFromMemory (OmroBinaryData::zentrolaProXS_png, OmroBinaryData::zentrolaProXS_pngSize);
 
-    touchListener.onTouched = [this] (const ControlMessage& message) { touchControl (message); };
     fileFlows.onMapReplaced = [this] { showModelsMode(); };
     undoRedo.onStepped = [this] { refresh(); };
 
@@ -186,6 +185,7 @@ void ContentComponent::setUserPrompts (std::unique_ptr<UserPrompts> newPrompts)
     jassert (newPrompts != nullptr);
     prompts = std::move (newPrompts);
     fileFlows.setUserPrompts (*prompts);
+    surfaceLink.setUserPrompts (*prompts);
 }
 
 //==============================================================================
@@ -370,8 +370,7 @@ void ContentComponent::mouseDown (const juce::MouseEvent& e)
 {
     if (getProductImageArea().contains (e.getPosition()))
     {
-        setXSModel (! isXS);
-        repaint();
+        showModel (! isXS);
     }
     else if (getLogoArea().contains (e.getPosition()))
     {
@@ -468,8 +467,8 @@ void ContentComponent::showAboutBox()
 //==============================================================================
 void ContentComponent::buttonClicked (juce::Button* button)
 {
-    if (button == &connectButton)            connectToDevice();
-    else if (button == &sendDataButton)      sendData();
+    if (button == &connectButton)            surfaceLink.connect();
+    else if (button == &sendDataButton)      surfaceLink.sendData();
     else if (button == &loadFileButton)      fileFlows.loadFile();
     else if (button == &saveFileButton)      fileFlows.saveFile();
     else if (button == &firmwareUpgradeButton) startFirmwareUpgrade();
@@ -732,118 +731,50 @@ void ContentComponent::refresh()
 }
 
 //==============================================================================
-void ContentComponent::connectToDevice()
-{
-    auto chooser = std::make_unique<DeviceSelectComponent>();
-
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "Select your device";
-    options.content.setNonOwned (chooser.get());
-    options.componentToCentreAround = this;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.useBottomRightCornerResizer = false;
-
-    if (prompts->runModal (options) <= 0)
-        return;
-
-    const auto name = chooser->getSelectedDeviceName();
-    model().setDeviceName (name);
-    touchListener.listenTo (name);
-
-    // A port that names its model decides which one is shown and sent, as a click on the picture would.
-    const auto portModel = vexlar::surfaceModelOfPort (name);
-
-    if (! vexlar::isIdentified (portModel))
-    {
-        connectionLabel.setText ({}, juce::dontSendNotification);
-        connectionLabel.setTooltip ({});
-    }
-    else
-    {
-        if ((portModel == xsProductCode) != isXS)
-        {
-            setXSModel (portModel == xsProductCode);
-            repaint();
-        }
-
-        connectionLabel.setText ("Connected: " + vexlar::productName (portModel), juce::dontSendNotification);
-        connectionLabel.setTooltip ("\"" + name + "\" is a " + vexlar::productName (portModel) + ": the editor shows that model");
-    }
-
-    // Last, so that what opens beside the editor finds the port's model shown.
-    if (onDeviceConnected != nullptr)
-        onDeviceConnected (name);
-}
-
-void ContentComponent::touchControl (const ControlMessage& message)
-{
-    juce::Array<int> shown;
-
-    for (auto* button : controlMarks.findButtons (controlsSending (model().getMode(), model().getCurrentMap(), message)))
-        if (controlMarks.isShown (*button))
-            shown.add (button->getControlNumber());
-
-    if (shown.isEmpty())
-        return;
-
-    if (auto* first = controlMarks.findButtons ({ shown[0] })[0])
-        buttonClicked (first);
-
-    controlMarks.flash (shown);
-}
-
-void ContentComponent::sendData()
-{
-    // Never one model's map to a port that names the other.
-    auto result = vexlar::checkPortFitsSurfaceModel (model().getDeviceName(), model().getProductCode());
-
-    if (result.wasOk())
-        result = model().sendMapping();
-
-    if (result.failed())
-    {
-        auto message = result.getErrorMessage();
-
-        // Nothing chosen yet: say where the choice is made.
-        if (model().getDeviceName().isEmpty())
-            message << "\nClick Connect to choose the surface.";
-
-        prompts->showWarning ("Send Mapping", message);
-        return;
-    }
-    // The surface takes any map, but the host cannot tell apart controls that send the same message.
-    int sharing = 0;
-
-    for (const auto& group : findSharedMessages (model().getMode(), model().getCurrentMap(), model().getProductCode()))
-        sharing += group.ids.size();
-
-    // It worked: an information box, not a warning. Sending keeps nothing the user can reach, so the map
-    // still counts as changed until it is saved.
-    prompts->showNotice ("Send Mapping", sharing == 0 ? juce::String ("Done!")
-                                                      : "Done!\n\n" + juce::String (sharing) + " controls share a message with another"
-                                                        " control (marked on the picture).");
-}
-
 void ContentComponent::showModelsMode()
 {
     controlModeBox.setSelectedItemIndex (model().getMode(), juce::dontSendNotification);
     refresh();
 }
 
+void ContentComponent::showModel (bool xs)
+{
+    setXSModel (xs);
+    repaint();
+}
+
+void ContentComponent::showConnection (const juce::String& text, const juce::String& tooltip)
+{
+    connectionLabel.setText (text, juce::dontSendNotification);
+    connectionLabel.setTooltip (tooltip);
+}
+
+bool ContentComponent::isControlShown (int id)
+{
+    for (auto* button : controlMarks.findButtons ({ id }))
+        if (controlMarks.isShown (*button))
+            return true;
+
+    return false;
+}
+
+void ContentComponent::showTouchedControls (const juce::Array<int>& ids)
+{
+    if (auto* first = controlMarks.findButtons ({ ids[0] })[0])
+        selectControl (*first);
+
+    controlMarks.flash (ids);
+}
+
 void ContentComponent::startFirmwareUpgrade()
 {
     // The wizard opens the surface's ports itself, and the device may leave and come back under
     // other ports: the input is let go meanwhile and looked up again afterwards.
-    const auto wasListening = touchListener.isListening();
-    touchListener.stop();
-
-    // The wizard runs modally until it closes; its result means nothing to the panel.
-    vexlar::launchFirmwareUpgrade (isXS ? xsProductCode : xProductCode, this, true, true);
-
-    if (wasListening)
-        touchListener.listenTo (model().getDeviceName());
+    surfaceLink.whileInputReleased ([this]
+    {
+        // The wizard runs modally until it closes; its result means nothing to the panel.
+        vexlar::launchFirmwareUpgrade (isXS ? xsProductCode : xProductCode, this, true, true);
+    });
 }
 
 } // namespace omro

@@ -7,8 +7,8 @@
 #include "ui/MapComboBox.h"
 #include "ui/MappingFileFlows.h"
 #include "ui/MixerSection.h"
+#include "ui/SurfaceLink.h"
 #include "ui/SurfaceNavigation.h"
-#include "ui/SurfaceTouchListener.h"
 #include "ui/UndoRedo.h"
 #include "ui/UserPrompts.h"
 #include "model/ControlModes.h"
@@ -17,12 +17,14 @@ namespace omro
 {
 
 // The main window's content: the pictures, the on-screen surface, the message editor and the commands.
-// The one place that drives the model.
+// It shows and edits the map; what the commands do with files, with the surface and with the model's
+// history is MappingFileFlows', SurfaceLink's and UndoRedo's, and the panel shows what they leave.
 class ContentComponent : public juce::Component,
                          public juce::Button::Listener,
                          public juce::ComboBox::Listener,
                          public juce::FocusChangeListener,
-                         public juce::KeyListener
+                         public juce::KeyListener,
+                         private SurfaceLink::View
 {
 public:
     static constexpr int xProductCode = 94;
@@ -52,7 +54,7 @@ public:
     juce::Rectangle<int> getLogoArea() const;
     void drawImages (juce::Graphics&);
     void setXSModel (bool xs);
-    bool isXSModel() const { return isXS; }
+    bool isXSModel() const override { return isXS; }
     void showAboutBox();
     void showControl (MappableButton& button);
     void fillSelector (MapComboBox& box, MappableButton& button);
@@ -69,17 +71,13 @@ public:
     void refresh();
     // Marks the controls that send the same message as another and names them for the selected one.
     void updateSharedMessages();
-    // A message from the connected surface: the shown controls that send it flash and the first is
-    // selected, as a click would select it.
-    void touchControl (const ControlMessage& message);
-    SurfaceTouchListener& getTouchListener() { return touchListener; }
-    // Called with the port's name once Connect has chosen a device.
-    std::function<void (const juce::String& deviceName)> onDeviceConnected;
     // Called whenever the picture is set to a model (true for the XS).
     std::function<void (bool xs)> onModelShown;
 
     // Load File, Save File and the questions before changed work is lost.
     MappingFileFlows& getFileFlows() { return fileFlows; }
+    // Connect, Send Data and the touches of the connected surface.
+    SurfaceLink& getSurfaceLink() { return surfaceLink; }
     UndoRedo& getUndoRedo() { return undoRedo; }
     // The text the greyed message editor shows as its tooltip.
     static const juce::String notEditableTip;
@@ -108,10 +106,15 @@ private:
     // The surface's controls that a click could select, mixer section first, each in reading order.
     juce::Array<MappableButton*> getSelectableControls();
     void startFirmwareUpgrade();
-    void connectToDevice();
-    void sendData();
     // The model's mode in its selector and its map on the surface, after a load or a switch to save.
     void showModelsMode();
+
+    // SurfaceLink::View
+    void showModel (bool xs) override;
+    void showConnection (const juce::String& text, const juce::String& tooltip) override;
+    bool isControlShown (int id) override;
+    void showTouchedControls (const juce::Array<int>& ids) override;
+    juce::Component* getDialogParent() override { return this; }
 
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     juce::Point<float> lastMousePosition;
@@ -144,8 +147,8 @@ private:
     std::unique_ptr<UserPrompts> prompts;
     MappingFileFlows fileFlows;
     UndoRedo undoRedo;
-    // Last, so that it stops before anything it reports to goes.
-    SurfaceTouchListener touchListener;
+    // Last: its input stops before anything it reports to goes.
+    SurfaceLink surfaceLink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
 };
