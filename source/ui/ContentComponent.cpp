@@ -2,9 +2,7 @@
 #include "ui/wizard/FirmwareUpgradeComponent.h"
 #include "firmware/ProductCatalogue.h"
 #include "ui/AboutComponent.h"
-#include "ui/DeviceSelectComponent.h"
 #include "ui/NativeUserPrompts.h"
-#include "model/UnloadableMapping.h"
 #include "model/SharedMessages.h"
 #include "model/SurfaceControls.h"
 #include "model/ZentrolaProX.h"
@@ -90,21 +88,9 @@ namespace
 
     constexpr juce::uint32 focusMarkColour = 0xff1e90ff;
 
-    bool isUndoKey (const juce::KeyPress& key)
-    {
-        const auto mods = key.getModifiers();
-        return mods.isCommandDown() && ! mods.isShiftDown() && isLetterKey (key, 'Z');
-    }
-
     juce::Rectangle<float> hoverBoxFor (juce::Point<float> pointer, float width)
     {
         return { pointer.x, pointer.y - 10.0f, width, 20.0f };
-    }
-
-    bool isRedoKey (const juce::KeyPress& key)
-    {
-        const auto mods = key.getModifiers();
-        return mods.isCommandDown() && ((mods.isShiftDown() && isLetterKey (key, 'Z')) || (! mods.isShiftDown() && isLetterKey (key, 'Y')));
     }
 }
 
@@ -112,7 +98,9 @@ const juce::String ContentComponent::notEditableTip ("Only User Defined (MCP) mo
 
 ContentComponent::ContentComponent()
     : prompts (std::make_unique<NativeUserPrompts>()),
-      documents (model())
+      fileFlows (model(), *prompts),
+      undoRedo (model()),
+      surfaceLink (model(), *prompts, *this)
 {
     tooltipWindow.setMillisecondsBeforeTipAppears (0);
     isXS = false;
@@ -166,7 +154,8 @@ ContentComponent::ContentComponent()
     productImageX = juce::ImageCache::getFromMemory (OmroBinaryData::zentrolaProX_png, OmroBinaryData::zentrolaProX_pngSize);
     productImageXS = juce::ImageCache::getFromMemory (OmroBinaryData::zentrolaProXS_png, OmroBinaryData::zentrolaProXS_pngSize);
 
-    touchListener.onTouched = [this] (const ControlMessage& message) { touchControl (message); };
+    fileFlows.onMapReplaced = [this] { showModelsMode(); };
+    undoRedo.onStepped = [this] { refresh(); };
 
     // Over the surface's buttons, which it only draws on.
     addAndMakeVisible (controlMarks);
@@ -195,6 +184,8 @@ void ContentComponent::setUserPrompts (std::unique_ptr<UserPrompts> newPrompts)
 {
     jassert (newPrompts != nullptr);
     prompts = std::move (newPrompts);
+    fileFlows.setUserPrompts (*prompts);
+    surfaceLink.setUserPrompts (*prompts);
 }
 
 //==============================================================================
@@ -379,8 +370,7 @@ void ContentComponent::mouseDown (const juce::MouseEvent& e)
 {
     if (getProductImageArea().contains (e.getPosition()))
     {
-        setXSModel (! isXS);
-        repaint();
+        showModel (! isXS);
     }
     else if (getLogoArea().contains (e.getPosition()))
     {
@@ -400,19 +390,12 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
+    if (undoRedo.keyPressed (key))
+        return true;
+
     if (isLetterKey (key, 'I'))
     {
         prompts->showInformation ("System Infomation:", buildSystemReport());
-    }
-    else if (isUndoKey (key))
-    {
-        undo();
-        return true;
-    }
-    else if (isRedoKey (key))
-    {
-        redo();
-        return true;
     }
     else if (isLetterKey (key, 'R') && ! key.getModifiers().isCommandDown())
     {
@@ -438,18 +421,6 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key, juce::Component* o
 }
 
 //==============================================================================
-void ContentComponent::undo()
-{
-    if (model().undo())
-        refresh();
-}
-
-void ContentComponent::redo()
-{
-    if (model().redo())
-        refresh();
-}
-
 void ContentComponent::setXSModel (bool xs)
 {
     // The XS has no control section: a control of it cannot stay selected and editable.
@@ -496,10 +467,10 @@ void ContentComponent::showAboutBox()
 //==============================================================================
 void ContentComponent::buttonClicked (juce::Button* button)
 {
-    if (button == &connectButton)            connectToDevice();
-    else if (button == &sendDataButton)      sendData();
-    else if (button == &loadFileButton)      loadFile();
-    else if (button == &saveFileButton)      saveFile();
+    if (button == &connectButton)            surfaceLink.connect();
+    else if (button == &sendDataButton)      surfaceLink.sendData();
+    else if (button == &loadFileButton)      fileFlows.loadFile();
+    else if (button == &saveFileButton)      fileFlows.saveFile();
     else if (button == &firmwareUpgradeButton) startFirmwareUpgrade();
     else if (auto* control = dynamic_cast<MappableButton*> (button))
         selectControl (*control);
@@ -760,203 +731,50 @@ void ContentComponent::refresh()
 }
 
 //==============================================================================
-void ContentComponent::connectToDevice()
+void ContentComponent::showModelsMode()
 {
-    auto chooser = std::make_unique<DeviceSelectComponent>();
-
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "Select your device";
-    options.content.setNonOwned (chooser.get());
-    options.componentToCentreAround = this;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.useBottomRightCornerResizer = false;
-
-    if (prompts->runModal (options) <= 0)
-        return;
-
-    const auto name = chooser->getSelectedDeviceName();
-    model().setDeviceName (name);
-    touchListener.listenTo (name);
-
-    // A port that names its model decides which one is shown and sent, as a click on the picture would.
-    const auto portModel = vexlar::surfaceModelOfPort (name);
-
-    if (! vexlar::isIdentified (portModel))
-    {
-        connectionLabel.setText ({}, juce::dontSendNotification);
-        connectionLabel.setTooltip ({});
-    }
-    else
-    {
-        if ((portModel == xsProductCode) != isXS)
-        {
-            setXSModel (portModel == xsProductCode);
-            repaint();
-        }
-
-        connectionLabel.setText ("Connected: " + vexlar::productName (portModel), juce::dontSendNotification);
-        connectionLabel.setTooltip ("\"" + name + "\" is a " + vexlar::productName (portModel) + ": the editor shows that model");
-    }
-
-    // Last, so that what opens beside the editor finds the port's model shown.
-    if (onDeviceConnected != nullptr)
-        onDeviceConnected (name);
-}
-
-void ContentComponent::touchControl (const ControlMessage& message)
-{
-    juce::Array<int> shown;
-
-    for (auto* button : controlMarks.findButtons (controlsSending (model().getMode(), model().getCurrentMap(), message)))
-        if (controlMarks.isShown (*button))
-            shown.add (button->getControlNumber());
-
-    if (shown.isEmpty())
-        return;
-
-    if (auto* first = controlMarks.findButtons ({ shown[0] })[0])
-        buttonClicked (first);
-
-    controlMarks.flash (shown);
-}
-
-void ContentComponent::sendData()
-{
-    // Never one model's map to a port that names the other.
-    auto result = vexlar::checkPortFitsSurfaceModel (model().getDeviceName(), model().getProductCode());
-
-    if (result.wasOk())
-        result = model().sendMapping();
-
-    if (result.failed())
-    {
-        auto message = result.getErrorMessage();
-
-        // Nothing chosen yet: say where the choice is made.
-        if (model().getDeviceName().isEmpty())
-            message << "\nClick Connect to choose the surface.";
-
-        prompts->showWarning ("Send Mapping", message);
-        return;
-    }
-    // The surface takes any map, but the host cannot tell apart controls that send the same message.
-    int sharing = 0;
-
-    for (const auto& group : findSharedMessages (model().getMode(), model().getCurrentMap(), model().getProductCode()))
-        sharing += group.ids.size();
-
-    // It worked: an information box, not a warning. Sending keeps nothing the user can reach, so the map
-    // still counts as changed until it is saved.
-    prompts->showNotice ("Send Mapping", sharing == 0 ? juce::String ("Done!")
-                                                      : "Done!\n\n" + juce::String (sharing) + " controls share a message with another"
-                                                        " control (marked on the picture).");
-}
-
-void ContentComponent::loadFile()
-{
-    // The file first: the question is about the map that file replaces, which need not be the one shown.
-    prompts->setStartFolder (documents.getFolderToOpenFrom());
-    const auto file = prompts->chooseFileToOpen ("Load Mapping", MappingDocumentState::fileWildcard);
-
-    if (file != juce::File())
-        openMappingFile (file);
-}
-
-void ContentComponent::openMappingFile (const juce::File& file)
-{
-    // The file replaces the map of its own mode; one that would not load replaces nothing, and the load
-    // then says so.
-    if (const auto mode = documents.modeToAskAboutBeforeLoading (file))
-        if (! askToSaveChanges (*mode))
-            return;
-
-    loadMappingFile (file);
-}
-
-void ContentComponent::loadMappingFile (const juce::File& file)
-{
-    const auto result = documents.load (file);
-
-    // The model's words first, then the file and why it cannot be loaded, as omro-cli gives them.
-    if (result.failed())
-        prompts->showWarning ("Load Mapping", result.getErrorMessage() + "\n" + file.getFullPathName() + ": "
-                                                  + explainUnloadableMapping (file));
-
     controlModeBox.setSelectedItemIndex (model().getMode(), juce::dontSendNotification);
     refresh();
 }
 
-bool ContentComponent::saveFile()
+void ContentComponent::showModel (bool xs)
 {
-    const auto chosen = prompts->chooseFileToSave ("Save Mapping", MappingDocumentState::fileWildcard,
-                                                   documents.getFileToPropose (model().getMode()));
-
-    if (chosen == juce::File())
-        return false;
-
-    // Load File looks for the extension, so a name typed without one gets it. The chooser only asked
-    // about the name it was given, so a file of the name with the extension is asked about here.
-    const auto file = MappingDocumentState::withMappingExtension (chosen);
-
-    if (file != chosen && file.existsAsFile()
-         && ! prompts->askToReplace ("Save Mapping", file.getFileName() + " already exists. Do you want to replace it?"))
-        return false;
-
-    const auto result = documents.save (file);
-
-    if (result.failed())
-        prompts->showWarning ("Save Mapping", result.getErrorMessage());
-
-    return result.wasOk();
+    setXSModel (xs);
+    repaint();
 }
 
-bool ContentComponent::askToSaveChanges()
+void ContentComponent::showConnection (const juce::String& text, const juce::String& tooltip)
 {
-    for (int mode = 0; mode < numSupportedModes; ++mode)
-        if (! askToSaveChanges ((ControlMode) mode))
-            return false;
-
-    return true;
+    connectionLabel.setText (text, juce::dontSendNotification);
+    connectionLabel.setTooltip (tooltip);
 }
 
-bool ContentComponent::askToSaveChanges (ControlMode mode)
+bool ContentComponent::isControlShown (int id)
 {
-    if (! documents.isChanged (mode))
-        return true;
+    for (auto* button : controlMarks.findButtons ({ id }))
+        if (controlMarks.isShown (*button))
+            return true;
 
-    const auto choice = prompts->askToSave (MappingDocumentState::questionTitle, MappingDocumentState::questionFor (mode));
+    return false;
+}
 
-    if (choice == UserPrompts::SaveChoice::discard)
-        return true;
+void ContentComponent::showTouchedControls (const juce::Array<int>& ids)
+{
+    if (auto* first = controlMarks.findButtons ({ ids[0] })[0])
+        selectControl (*first);
 
-    if (choice == UserPrompts::SaveChoice::cancel)
-        return false;
-
-    // Save File saves the current map, so the changed one is shown first.
-    if (model().getMode() != mode)
-    {
-        model().setMode (mode);
-        controlModeBox.setSelectedItemIndex (mode, juce::dontSendNotification);
-        refresh();
-    }
-
-    return saveFile();
+    controlMarks.flash (ids);
 }
 
 void ContentComponent::startFirmwareUpgrade()
 {
     // The wizard opens the surface's ports itself, and the device may leave and come back under
     // other ports: the input is let go meanwhile and looked up again afterwards.
-    const auto wasListening = touchListener.isListening();
-    touchListener.stop();
-
-    // The wizard runs modally until it closes; its result means nothing to the panel.
-    vexlar::launchFirmwareUpgrade (isXS ? xsProductCode : xProductCode, this, true, true);
-
-    if (wasListening)
-        touchListener.listenTo (model().getDeviceName());
+    surfaceLink.whileInputReleased ([this]
+    {
+        // The wizard runs modally until it closes; its result means nothing to the panel.
+        vexlar::launchFirmwareUpgrade (isXS ? xsProductCode : xProductCode, this, true, true);
+    });
 }
 
 } // namespace omro

@@ -5,10 +5,11 @@
 #include "ui/ControlMarks.h"
 #include "ui/ControlSection.h"
 #include "ui/MapComboBox.h"
-#include "ui/MappingDocumentState.h"
+#include "ui/MappingFileFlows.h"
 #include "ui/MixerSection.h"
+#include "ui/SurfaceLink.h"
 #include "ui/SurfaceNavigation.h"
-#include "ui/SurfaceTouchListener.h"
+#include "ui/UndoRedo.h"
 #include "ui/UserPrompts.h"
 #include "model/ControlModes.h"
 
@@ -16,12 +17,14 @@ namespace omro
 {
 
 // The main window's content: the pictures, the on-screen surface, the message editor and the commands.
-// The one place that drives the model.
+// It shows and edits the map; what the commands do with files, with the surface and with the model's
+// history is MappingFileFlows', SurfaceLink's and UndoRedo's, and the panel shows what they leave.
 class ContentComponent : public juce::Component,
                          public juce::Button::Listener,
                          public juce::ComboBox::Listener,
                          public juce::FocusChangeListener,
-                         public juce::KeyListener
+                         public juce::KeyListener,
+                         private SurfaceLink::View
 {
 public:
     static constexpr int xProductCode = 94;
@@ -51,7 +54,7 @@ public:
     juce::Rectangle<int> getLogoArea() const;
     void drawImages (juce::Graphics&);
     void setXSModel (bool xs);
-    bool isXSModel() const { return isXS; }
+    bool isXSModel() const override { return isXS; }
     void showAboutBox();
     void showControl (MappableButton& button);
     void fillSelector (MapComboBox& box, MappableButton& button);
@@ -68,29 +71,14 @@ public:
     void refresh();
     // Marks the controls that send the same message as another and names them for the selected one.
     void updateSharedMessages();
-    // A message from the connected surface: the shown controls that send it flash and the first is
-    // selected, as a click would select it.
-    void touchControl (const ControlMessage& message);
-    SurfaceTouchListener& getTouchListener() { return touchListener; }
-    // Called with the port's name once Connect has chosen a device.
-    std::function<void (const juce::String& deviceName)> onDeviceConnected;
     // Called whenever the picture is set to a model (true for the XS).
     std::function<void (bool xs)> onModelShown;
-    // Loads a file without a question: loads it, shows a failure, shows the file's mode.
-    void loadMappingFile (const juce::File& file);
-    // What Load File does once a file is chosen, and what a file given from outside (the command line, a
-    // second start) gets: asks about changed work in the map the file replaces (its own mode's, which
-    // need not be the one shown), then loads it.
-    void openMappingFile (const juce::File& file);
 
-    // Offers to save every mode's map that changed since it was last loaded or saved (a send does not
-    // count); false when the user cancels (or a save does not happen), so that whatever was about to end
-    // it does not.
-    bool askToSaveChanges();
-    // The same for one mode's map.
-    bool askToSaveChanges (ControlMode mode);
-    void undo();
-    void redo();
+    // Load File, Save File and the questions before changed work is lost.
+    MappingFileFlows& getFileFlows() { return fileFlows; }
+    // Connect, Send Data and the touches of the connected surface.
+    SurfaceLink& getSurfaceLink() { return surfaceLink; }
+    UndoRedo& getUndoRedo() { return undoRedo; }
     // The text the greyed message editor shows as its tooltip.
     static const juce::String notEditableTip;
 
@@ -118,10 +106,15 @@ private:
     // The surface's controls that a click could select, mixer section first, each in reading order.
     juce::Array<MappableButton*> getSelectableControls();
     void startFirmwareUpgrade();
-    void connectToDevice();
-    void sendData();
-    void loadFile();
-    bool saveFile();
+    // The model's mode in its selector and its map on the surface, after a load or a switch to save.
+    void showModelsMode();
+
+    // SurfaceLink::View
+    void showModel (bool xs) override;
+    void showConnection (const juce::String& text, const juce::String& tooltip) override;
+    bool isControlShown (int id) override;
+    void showTouchedControls (const juce::Array<int>& ids) override;
+    juce::Component* getDialogParent() override { return this; }
 
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     juce::Point<float> lastMousePosition;
@@ -150,11 +143,12 @@ private:
     bool isXS = false;
     bool logoHovered = false;
     juce::Component::SafePointer<juce::Component> focusedChild;
+    // Before the jobs that talk to the user through it.
     std::unique_ptr<UserPrompts> prompts;
-    // The file jobs: what was last loaded or saved, what Save proposes, which maps would be lost.
-    MappingDocumentState documents;
-    // Last, so that it stops before anything it reports to goes.
-    SurfaceTouchListener touchListener;
+    MappingFileFlows fileFlows;
+    UndoRedo undoRedo;
+    // Last: its input stops before anything it reports to goes.
+    SurfaceLink surfaceLink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
 };

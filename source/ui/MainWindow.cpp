@@ -76,7 +76,7 @@ void MainWindow::focusGained (FocusChangeType)
 bool MainWindow::askToSaveChanges()
 {
     if (auto* content = dynamic_cast<ContentComponent*> (getContentComponent()))
-        return content->askToSaveChanges();
+        return content->getFileFlows().askToSaveChanges();
 
     return true;
 }
@@ -116,7 +116,7 @@ namespace omro
 void MainWindow::openMappingFile (const juce::File& file)
 {
     if (auto* content = dynamic_cast<ContentComponent*> (getContentComponent()))
-        content->openMappingFile (file);
+        content->getFileFlows().openMappingFile (file);
 }
 
 // The window has one size: the window manager offers no maximize button for it.

@@ -94,7 +94,7 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
         if (auto* panel = dynamic_cast<ContentComponent*> (mainWindow->getContentComponent()))
         {
             simulatedSurfaceWindows = std::make_unique<SimulatedSurfaceWindows> (*devices, *panel);
-            panel->onDeviceConnected = [this] (const juce::String& name) { simulatedSurfaceWindows->showFor (name); };
+            panel->getSurfaceLink().onDeviceConnected = [this] (const juce::String& name) { simulatedSurfaceWindows->showFor (name); };
             panel->onModelShown = [this] (bool xs) { simulatedSurfaceWindows->modelShown (xs); };
         }
     }

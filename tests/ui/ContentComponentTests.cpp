@@ -883,18 +883,18 @@ TEST_F (ContentComponentTest, UndoAndRedoFollowEditsResetsAndLoadsOfTheModeShown
     content.keyPressed (juce::KeyPress ('r'));
     ASSERT_EQ (control (1).getButtonText(), " C(-1)");
 
-    content.undo();
+    content.getUndoRedo().undo();
     EXPECT_EQ (control (1).getButtonText(), "CC7");
     EXPECT_EQ (content.getChannelBox().getSelectedId(), 5);
     EXPECT_EQ (tableChannel (userDefinedMode, 1), 5);
 
     // One step per selector change.
-    content.undo();
+    content.getUndoRedo().undo();
     EXPECT_EQ (control (1).getButtonText(), "CC0");
     EXPECT_EQ (content.getMessageBox().getSelectedItemIndex(), 0);
     EXPECT_EQ (tableChannel (userDefinedMode, 1), 5);
 
-    content.redo();
+    content.getUndoRedo().redo();
     EXPECT_EQ (control (1).getButtonText(), "CC7");
 
     // A mistaken load is undone too.
@@ -903,11 +903,11 @@ TEST_F (ContentComponentTest, UndoAndRedoFollowEditsResetsAndLoadsOfTheModeShown
     click (command ("Load File"));
     ASSERT_EQ (control (1).getButtonText(), " C(-1)");
 
-    content.undo();
+    content.getUndoRedo().undo();
     EXPECT_EQ (control (1).getButtonText(), "CC7");
     EXPECT_EQ (tableType (userDefinedMode, 1), MessageType::cc);
     EXPECT_TRUE (control (1).getToggleState());
-    content.redo();
+    content.getUndoRedo().redo();
     EXPECT_EQ (control (1).getButtonText(), " C(-1)");
     EXPECT_EQ (tableType (userDefinedMode, 1), MessageType::note);
 }
@@ -919,7 +919,7 @@ TEST_F (ContentComponentTest, ChangedWorkIsOfferedForSavingBeforeItIsLeft)
     using Choice = UserPrompts::SaveChoice;
 
     // Nothing changed: nothing asked.
-    EXPECT_TRUE (content.askToSaveChanges());
+    EXPECT_TRUE (content.getFileFlows().askToSaveChanges());
     EXPECT_TRUE (prompts.saveQuestions.empty());
 
     selectMode (userDefinedMode);
@@ -928,31 +928,31 @@ TEST_F (ContentComponentTest, ChangedWorkIsOfferedForSavingBeforeItIsLeft)
     selectMode (mcpMode);
 
     prompts.saveAnswers = { Choice::cancel };
-    EXPECT_FALSE (content.askToSaveChanges());
+    EXPECT_FALSE (content.getFileFlows().askToSaveChanges());
     ASSERT_EQ (prompts.saveQuestions.size(), 1u);
     EXPECT_EQ (prompts.saveQuestions[0].title, "Unsaved Mapping");
     EXPECT_EQ (prompts.saveQuestions[0].message,
                "The User Defined (MCP) mapping has changed since it was last loaded or saved. Save it?");
 
     prompts.saveAnswers = { Choice::discard };
-    EXPECT_TRUE (content.askToSaveChanges());
+    EXPECT_TRUE (content.getFileFlows().askToSaveChanges());
     EXPECT_TRUE (prompts.chooserTitles.isEmpty());
 
     // Save shows the changed map and saves it; a dismissed chooser saves nothing and ends nothing.
     prompts.saveAnswers = { Choice::save };
-    EXPECT_FALSE (content.askToSaveChanges());
+    EXPECT_FALSE (content.getFileFlows().askToSaveChanges());
     EXPECT_EQ (model().getMode(), userDefinedMode);
     EXPECT_EQ (content.getControlModeBox().getSelectedItemIndex(), 3);
 
     const auto file = temporaryFolder().getChildFile ("changed.omro");
     prompts.fileToChoose = file;
     prompts.saveAnswers = { Choice::save };
-    EXPECT_TRUE (content.askToSaveChanges());
+    EXPECT_TRUE (content.getFileFlows().askToSaveChanges());
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("mode"), "user-defined");
 
     const auto asked = prompts.saveQuestions.size();
-    EXPECT_TRUE (content.askToSaveChanges());
+    EXPECT_TRUE (content.getFileFlows().askToSaveChanges());
     EXPECT_EQ (prompts.saveQuestions.size(), asked);
 
     // Load File asks once the file is chosen; Cancel loads nothing.
@@ -1057,7 +1057,7 @@ TEST_F (ContentComponentTest, ANameThatGetsTheExtensionAsksBeforeAnExistingFileI
     prompts.saveAnswers = { UserPrompts::SaveChoice::save };
     prompts.replaceAnswer = false;
     prompts.fileToChoose = folder.getChildFile ("keep");
-    EXPECT_FALSE (panel.content.askToSaveChanges());
+    EXPECT_FALSE (panel.content.getFileFlows().askToSaveChanges());
     EXPECT_EQ (folder.getChildFile ("keep.omro").loadFileAsString(), kept);
 }
 
@@ -1102,7 +1102,7 @@ TEST_F (ContentComponentTest, AFileGivenFromOutsideAsksAboutChangedWorkInItsMode
         prompts.saveQuestions.clear();
         prompts.warnings.clear();
         prompts.saveAnswers = { c.answer };
-        panel.content.openMappingFile (c.file);
+        panel.content.getFileFlows().openMappingFile (c.file);
 
         ASSERT_EQ (prompts.saveQuestions.size(), c.asked ? 1u : 0u);
 
@@ -1142,7 +1142,7 @@ TEST_F (ContentComponentTest, SendingIsNotSavingASentMapIsStillAskedAboutAndDone
 
     // The surface cannot give the map back: it is still unsaved, and a quit asks.
     prompts.saveAnswers = { UserPrompts::SaveChoice::cancel };
-    EXPECT_FALSE (panel.content.askToSaveChanges());
+    EXPECT_FALSE (panel.content.getFileFlows().askToSaveChanges());
     ASSERT_EQ (prompts.saveQuestions.size(), 1u);
     EXPECT_EQ (prompts.saveQuestions[0].message, MappingDocumentState::questionFor (userDefinedMode));
     EXPECT_FALSE (prompts.saveQuestions[0].message.contains ("sent"));

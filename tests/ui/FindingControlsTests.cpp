@@ -76,7 +76,7 @@ TEST_F (KnowYourSurface, ATouchOfTheConnectedSurfaceSelectsAndFlashesItsControls
 
     panel.prompts->dialogResult = 1;
     click (command ("Connect"));
-    ASSERT_EQ (content.getTouchListener().getInputName(), "Zentrola Pro X");
+    ASSERT_EQ (content.getSurfaceLink().getTouchListener().getInputName(), "Zentrola Pro X");
 
     const auto received = surface.getNumMessagesReceived();
     surface.touch (3);
@@ -217,18 +217,18 @@ TEST_F (KnowYourSurface, OnTheXsTheControlsItLacksShareNothingAndAreNotFound)
 
     // A touch of what only "8>>" sends selects nothing; one of REC 1's message finds REC 1 alone.
     click (control (2));
-    content.touchControl ({ MessageType::cc, 5, 8 });
+    content.getSurfaceLink().touchControl ({ MessageType::cc, 5, 8 });
     EXPECT_EQ (content.getSelectedControl(), &control (2));
     EXPECT_TRUE (marks.getFlashingControls().isEmpty());
 
-    content.touchControl ({ MessageType::cc, 5, 7 });
+    content.getSurfaceLink().touchControl ({ MessageType::cc, 5, 7 });
     EXPECT_EQ (content.getSelectedControl(), &control (1));
     EXPECT_EQ (marks.getFlashingControls(), juce::Array<int> ({ 1 }));
 
     // Back on the X, they count again.
     content.setXSModel (false);
     EXPECT_EQ (marks.getSharedControls(), juce::Array<int> ({ 1, 103, 112 }));
-    content.touchControl ({ MessageType::cc, 5, 8 });
+    content.getSurfaceLink().touchControl ({ MessageType::cc, 5, 8 });
     EXPECT_EQ (content.getSelectedControl(), &control (80));
 }
 

@@ -78,7 +78,7 @@ struct Panel
 struct TouchInputReleaser
 {
     ContentComponent& content;
-    ~TouchInputReleaser() { content.getTouchListener().stop(); }
+    ~TouchInputReleaser() { content.getSurfaceLink().getTouchListener().stop(); }
 };
 
 MappableButton* findControlButton (juce::Component& sectionOrPanel, int id);

@@ -86,7 +86,7 @@ TEST_F (SimulatedSurfaceWindowsTest, AConnectThatSwitchesTheModelPlacesTheWindow
     auto& content = panel.content;
     ScopedMidiPorts scopedPorts (devices.getPorts());
     const TouchInputReleaser releaser { content };
-    content.onDeviceConnected = [this] (const juce::String& name) { windows.showFor (name); };
+    content.getSurfaceLink().onDeviceConnected = [this] (const juce::String& name) { windows.showFor (name); };
     panel.prompts->dialogResult = 1;
     panel.prompts->onDialog = [] (juce::Component& chooser)
     {
@@ -115,7 +115,7 @@ TEST_F (SimulatedSurfaceWindowsTest, AConnectThatSwitchesTheModelPlacesTheWindow
     const auto bounds = windows.getShownWindow (false)->getScreenBounds();
     EXPECT_FALSE (bounds.contains (picture.getCentre())) << bounds.toString() << " over " << picture.toString();
     EXPECT_EQ (bounds, besideTheX) << bounds.toString() << " against " << besideTheX.toString();
-    content.onDeviceConnected = nullptr;
+    content.getSurfaceLink().onDeviceConnected = nullptr;
 }
 
 } // namespace omro::test

@@ -1,0 +1,108 @@
+#include "ui/MappingFileFlows.h"
+#include "model/UnloadableMapping.h"
+#include "model/ZentrolaProX.h"
+
+namespace omro
+{
+
+MappingFileFlows::MappingFileFlows (ZentrolaProX& modelToUse, UserPrompts& promptsToUse)
+    : model (modelToUse), prompts (&promptsToUse), documents (modelToUse)
+{
+}
+
+void MappingFileFlows::mapReplaced()
+{
+    if (onMapReplaced != nullptr)
+        onMapReplaced();
+}
+
+void MappingFileFlows::loadFile()
+{
+    // The file first: the question is about the map that file replaces, which need not be the one shown.
+    prompts->setStartFolder (documents.getFolderToOpenFrom());
+    const auto file = prompts->chooseFileToOpen ("Load Mapping", MappingDocumentState::fileWildcard);
+
+    if (file != juce::File())
+        openMappingFile (file);
+}
+
+void MappingFileFlows::openMappingFile (const juce::File& file)
+{
+    // The file replaces the map of its own mode; one that would not load replaces nothing, and the load
+    // then says so.
+    if (const auto mode = documents.modeToAskAboutBeforeLoading (file))
+        if (! askToSaveChanges (*mode))
+            return;
+
+    loadMappingFile (file);
+}
+
+void MappingFileFlows::loadMappingFile (const juce::File& file)
+{
+    const auto result = documents.load (file);
+
+    // The model's words first, then the file and why it cannot be loaded, as omro-cli gives them.
+    if (result.failed())
+        prompts->showWarning ("Load Mapping", result.getErrorMessage() + "\n" + file.getFullPathName() + ": "
+                                                  + explainUnloadableMapping (file));
+
+    mapReplaced();
+}
+
+bool MappingFileFlows::saveFile()
+{
+    const auto chosen = prompts->chooseFileToSave ("Save Mapping", MappingDocumentState::fileWildcard,
+                                                   documents.getFileToPropose (model.getMode()));
+
+    if (chosen == juce::File())
+        return false;
+
+    // Load File looks for the extension, so a name typed without one gets it. The chooser only asked
+    // about the name it was given, so a file of the name with the extension is asked about here.
+    const auto file = MappingDocumentState::withMappingExtension (chosen);
+
+    if (file != chosen && file.existsAsFile()
+         && ! prompts->askToReplace ("Save Mapping", file.getFileName() + " already exists. Do you want to replace it?"))
+        return false;
+
+    const auto result = documents.save (file);
+
+    if (result.failed())
+        prompts->showWarning ("Save Mapping", result.getErrorMessage());
+
+    return result.wasOk();
+}
+
+bool MappingFileFlows::askToSaveChanges()
+{
+    for (int mode = 0; mode < numSupportedModes; ++mode)
+        if (! askToSaveChanges ((ControlMode) mode))
+            return false;
+
+    return true;
+}
+
+bool MappingFileFlows::askToSaveChanges (ControlMode mode)
+{
+    if (! documents.isChanged (mode))
+        return true;
+
+    const auto choice = prompts->askToSave (MappingDocumentState::questionTitle, MappingDocumentState::questionFor (mode));
+
+    if (choice == UserPrompts::SaveChoice::discard)
+        return true;
+
+    if (choice == UserPrompts::SaveChoice::cancel)
+        return false;
+
+    // Save File saves the current map, so the changed one is shown first.
+    if (model.getMode() != mode)
+    {
+        model.setMode (mode);
+        mapReplaced();
+    }
+
+    return saveFile();
+}
+
+} // namespace omro
