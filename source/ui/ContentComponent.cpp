@@ -1,6 +1,5 @@
 #include "ui/ContentComponent.h"
 #include "ui/wizard/FirmwareUpgradeComponent.h"
-#include "firmware/ProductCatalogue.h"
 #include "ui/AboutComponent.h"
 #include "ui/NativeUserPrompts.h"
 #include "model/SharedMessages.h"

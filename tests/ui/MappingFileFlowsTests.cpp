@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "ui/UiTestSupport.h"
 #include "ui/MappingFileFlows.h"
 
 // Load File, Save File and the questions before changed work is lost, without a panel: what the user is

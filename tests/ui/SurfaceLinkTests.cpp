@@ -1,8 +1,8 @@
-#include "UiTestSupport.h"
+#include "ui/UiTestSupport.h"
 #include "ui/DeviceSelectComponent.h"
 #include "ui/SurfaceLink.h"
-#include "device/SimulatedSurface.h"
-#include "device/VirtualMidiPorts.h"
+#include "simulation/SimulatedSurface.h"
+#include "simulation/VirtualMidiPorts.h"
 #include "firmware/ProductCatalogue.h"
 
 // Connect, the surface's input and its touches, without a panel: what the link tells the panel, and when.

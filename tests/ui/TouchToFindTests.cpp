@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "ui/UiTestSupport.h"
 #include "ui/TouchToFind.h"
 
 namespace omro::test

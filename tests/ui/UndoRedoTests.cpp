@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "ui/UiTestSupport.h"
 #include "ui/UndoRedo.h"
 
 // The undo keys and what follows a step, without a panel.
