@@ -34,6 +34,15 @@ AppSession::~AppSession()
             std::cerr << "Standard error of process " << pid << ":\n" << log.loadFileAsString() << "\n";
 
         std::cerr << "Windows on the display:\n" << run ({ "xwininfo", "-root", "-tree" }) << "\n";
+
+        // Why a window of the editor was not found by its title: its names, its state and the window
+        // manager's, mapped or not.
+        auto editorWindows = juce::StringArray::fromLines (run ({ "xdotool", "search", "--name", "Omro" }).trim());
+        editorWindows.removeEmptyStrings();
+
+        for (auto& id : editorWindows)
+            std::cerr << "Window " << id << ":\n" << run ({ "xwininfo", "-id", id }).fromFirstOccurrenceOf ("Map State:", true, false).upToFirstOccurrenceOf ("\n", true, false)
+                      << run ({ "xprop", "-id", id, "WM_NAME", "_NET_WM_NAME", "WM_STATE", "_NET_WM_STATE", "_NET_WM_DESKTOP" }) << "\n";
     }
 
     for (auto& [pid, status] : processes)
@@ -199,6 +208,8 @@ juce::StringArray AppSession::findWindows (const juce::String& title)
 
     auto ids = juce::StringArray::fromLines (run ({ "xdotool", "search", "--onlyvisible", "--name", pattern }).trim());
     ids.removeEmptyStrings();
+    // A window whose WM_NAME and _NET_WM_NAME both match can be listed twice; it is still one window.
+    ids.removeDuplicates (false);
 
     juce::StringArray result;
 
