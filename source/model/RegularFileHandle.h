@@ -9,7 +9,7 @@ namespace omro
 
 // A file opened for reading only when what was opened is a regular file: a FIFO, a device, a socket or a
 // folder is refused at the open itself, without blocking. The type is checked on what was opened, not on
-// the name, which could be swapped in between (linux/ and windows/ RegularFileHandle.cpp).
+// the name, which could be swapped in between (linux/LinuxRegularFileHandle.cpp, windows/WindowsRegularFileHandle.cpp).
 class RegularFileHandle
 {
 public:

@@ -31,7 +31,7 @@ juce::File getUsersOwnSettingsFolder();
 // otherwise under settingsSubfolder in the user's own folder.
 juce::File getUsersOwnSettingsFile (const juce::String& fileName);
 
-// What the system decides (linux/ and windows/ SettingsAccess.cpp).
+// What the system decides (linux/LinuxSettingsAccess.cpp, windows/WindowsSettingsAccess.cpp).
 namespace settingsAccess
 {
     // Whether a file can be made in this existing folder.

@@ -24,7 +24,7 @@ public:
     static constexpr int intervalMs = 50;
 
 private:
-    // The thread and its pipe (linux/EventLoopNudger.cpp); none on other systems.
+    // The thread and its pipe (linux/LinuxEventLoopNudger.cpp); none on other systems.
     class Waker;
     int pipeEnds[2] { -1, -1 };
     std::unique_ptr<Waker> waker;

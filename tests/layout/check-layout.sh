@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The house rules of source/, which no compiler checks: dependencies run one way, the simulated devices are
-# reached only from the programs' options, the platform differences stay in their folders, and each file
-# name says one thing. Prints every breach; fails when there is any.
+# reached only from the programs' options, the platform differences stay in their folders, and no two
+# files share a name. Prints every breach; fails when there is any.
 set -uo pipefail
 cd "${1:?usage: check-layout.sh SOURCE_FOLDER}"
 
@@ -46,15 +46,11 @@ while IFS= read -r file; do
     esac
 done < <(find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort)
 
-# One name, one file, in what each system builds: a platform's file may share its name only with the
-# other platforms' files of the same concern.
-for platform in linux windows; do
-    duplicates=$(find . -type f \( -name '*.h' -o -name '*.cpp' \) -not -path "*/$( [ $platform = linux ] && echo windows || echo linux )/*" \
-                     | sed 's|.*/||' | sort | uniq -d)
-    for name in $duplicates; do
-        breach "$name: more than one file of this name in the $platform build ($(find . -name "$name" | sed 's|^\./||' | tr '\n' ' '))"
-    done
-done
+# One name, one file: a platform's file carries the system's name (linux/LinuxConsole.cpp), so that a
+# name in a build log, a stack or an editor's tab says which file it is.
+while IFS= read -r name; do
+    breach "$name: more than one file of this name ($(find . -name "$name" | sed 's|^\./||' | sort | tr '\n' ' '))"
+done < <(find . -type f | sed 's|.*/||' | sort | uniq -d)
 
 [ "$breaches" -eq 0 ] && echo "source/ keeps its house rules" || echo "$breaches breach(es) of the house rules"
 [ "$breaches" -eq 0 ]
