@@ -51,9 +51,10 @@ void MainWindow::timerCallback()
         return;
     }
 
-    const auto frame = peer->getFrameSize();
+    // The frame is unknown, or still empty, until the window manager has framed the window.
+    const auto frame = peer->getFrameSizeIfPresent();
 
-    if (frame.getTopAndBottom() == 0 && frame.getLeftAndRight() == 0)
+    if (! frame || ((*frame).getTopAndBottom() == 0 && (*frame).getLeftAndRight() == 0))
         return;
 
     stopTimer();

@@ -1028,7 +1028,9 @@ TEST_F (ContentComponentTest, ANameThatGetsTheExtensionAsksBeforeAnExistingFileI
         written.deleteFile();
 
         if (c.exists)
+        {
             ASSERT_TRUE (written.replaceWithText (kept));
+        }
 
         prompts.replaceQuestions.clear();
         prompts.replaceAnswer = c.replace;
@@ -1107,7 +1109,9 @@ TEST_F (ContentComponentTest, AFileGivenFromOutsideAsksAboutChangedWorkInItsMode
         ASSERT_EQ (prompts.saveQuestions.size(), c.asked ? 1u : 0u);
 
         if (c.asked)
+        {
             EXPECT_TRUE (prompts.saveQuestions[0].message.contains (modeDisplayName (userDefinedMode)));
+        }
 
         EXPECT_EQ (model().getMode(), c.loaded ? userDefinedMode : modeBefore);
         EXPECT_EQ (panel.content.getControlModeBox().getSelectedItemIndex(), (int) model().getMode());
