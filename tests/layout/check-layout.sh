@@ -40,19 +40,39 @@ while IFS= read -r file; do
 
     # Outside the platform folders, code is the same on every system.
     case "$file" in
-        */linux/*|*/windows/*) ;;
+        */linux/*|*/windows/*|*/wasm/*) ;;
         *) grep -qE '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif).*(JUCE_(LINUX|WINDOWS|MAC|BSD|WASM)|_WIN32|__linux__|__EMSCRIPTEN__)' "$file" \
                && breach "$file: a platform test outside the platform folders" ;;
     esac
 done < <(find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort)
 
-# One name, one file, in what each system builds: a platform's file may share its name only with the
-# other platforms' files of the same concern.
-for platform in linux windows; do
-    duplicates=$(find . -type f \( -name '*.h' -o -name '*.cpp' \) -not -path "*/$( [ $platform = linux ] && echo windows || echo linux )/*" \
-                     | sed 's|.*/||' | sort | uniq -d)
+# The files one system builds, one per line: the shared ones and its platform folders'. The browser's
+# build (wasm) takes linux/'s file for any concern wasm/ has no file of its own for, and a wasm/ file named
+# like a shared one takes that one's place (as CMakeLists.txt's omro_platform_sources does).
+platform_build() {
+    local all own
+    all=$(find . -type f \( -name '*.h' -o -name '*.cpp' \) -not -path '*/linux/*' -not -path '*/windows/*' \
+              -not -path '*/wasm/*' | sed 's|^\./||')
+    case "$1" in
+        linux|windows) all+=$'\n'$(find . -type f -path "*/$1/*" | sed 's|^\./||') ;;
+        wasm)
+            own=$(find . -type f -path '*/wasm/*' | sed 's|^\./||')
+            all+=$'\n'$own$'\n'$(find . -type f -path '*/linux/*' | sed 's|^\./||')
+            while IFS= read -r file; do
+                [ -n "$file" ] || continue
+                local folder=${file%/wasm/*} name=${file##*/}
+                all=$(grep -vxF -e "$folder/$name" -e "$folder/linux/$name" <<< "$all")
+            done <<< "$own"
+            ;;
+    esac
+    grep -v '^$' <<< "$all"
+}
+
+# One name, one file, in what each system builds.
+for platform in linux windows wasm; do
+    duplicates=$(platform_build $platform | sed 's|.*/||' | sort | uniq -d)
     for name in $duplicates; do
-        breach "$name: more than one file of this name in the $platform build ($(find . -name "$name" | sed 's|^\./||' | tr '\n' ' '))"
+        breach "$name: more than one file of this name in the $platform build ($(platform_build $platform | grep "/$name\$\|^$name\$" | tr '\n' ' '))"
     done
 done
 
