@@ -58,6 +58,25 @@ build_programs() {
     cmake --build "$BUILD" --parallel "$(nproc)" --target omro_app omro-cli
 }
 
+# Unpacks Debian's source package PACKAGE into DEST/src. The sources come through an apt configuration of
+# our own (a deb-src entry, lists and cache in APT_FOLDER), so the machine's sources are left as they are.
+fetch_source() {
+    local package="$1" dest="$2" apt="$3"
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$dest"
+    cat > "$apt/sources.list" <<SOURCES
+deb-src http://deb.debian.org/debian bookworm main
+deb-src http://deb.debian.org/debian bookworm-updates main
+SOURCES
+    local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=-"
+                -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
+                -o "APT::Sandbox::User=root")
+    if [ ! -f "$apt/updated" ]; then
+        apt-get "${opts[@]}" update
+        touch "$apt/updated"
+    fi
+    (cd "$dest" && apt-get "${opts[@]}" source --download-only "$package" && dpkg-source -x ./*.dsc src)
+}
+
 # Runs CTest in the current build folder with as many tests at a time as there are cores (or
 # CTEST_PARALLEL_LEVEL). Tests that cannot share the machine say so in tests/CMakeLists.txt.
 run_tests() {

@@ -16,26 +16,6 @@ TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
 WINE="$(command -v wine64 || true)"
 [ -n "$WINE" ] || WINE=/usr/lib/wine/wine64
 
-# Source packages come through an apt configuration of our own (a deb-src entry, lists and cache under
-# build-windows/deps), so the machine's sources are left as they are.
-fetch_source() {
-    local package="$1" dest="$2"
-    local apt="$WDEPS/apt"
-    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$dest"
-    cat > "$apt/sources.list" <<SOURCES
-deb-src http://deb.debian.org/debian bookworm main
-deb-src http://deb.debian.org/debian bookworm-updates main
-SOURCES
-    local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=-"
-                -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-                -o "APT::Sandbox::User=root")
-    if [ ! -f "$apt/updated" ]; then
-        apt-get "${opts[@]}" update
-        touch "$apt/updated"
-    fi
-    (cd "$dest" && apt-get "${opts[@]}" source --download-only "$package" && dpkg-source -x ./*.dsc src)
-}
-
 # libpng and libjpeg-turbo, static, into $WDEPS; libjpeg without SIMD (no NASM needed). JUCE's JPEG loader
 # wants jpegint.h too, and libjpeg's Windows jconfig.h leaves out its boolean once windows.h is in: the
 # jpeglib.h JUCE includes is a shim that declares it and includes the real header.
@@ -48,7 +28,7 @@ build_windows_deps() {
 
     if [ ! -f "$WDEPS/png.done" ]; then
         rm -rf "$work/png"
-        fetch_source libpng1.6 "$work/png"
+        fetch_source libpng1.6 "$work/png" "$WDEPS/apt"
         cmake -S "$work/png/src" -B "$work/png/build" "${cross[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
               -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_USE_STATIC_LIBS=ON -DSKIP_INSTALL_PROGRAMS=ON \
               -DSKIP_INSTALL_FILES=ON
@@ -58,7 +38,7 @@ build_windows_deps() {
 
     if [ ! -f "$WDEPS/jpeg.done" ]; then
         rm -rf "$work/jpeg"
-        fetch_source libjpeg-turbo "$work/jpeg"
+        fetch_source libjpeg-turbo "$work/jpeg" "$WDEPS/apt"
         cmake -S "$work/jpeg/src" -B "$work/jpeg/build" "${cross[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
               -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DCMAKE_INSTALL_INCLUDEDIR="$WDEPS/include/jpeg"
         cmake --build "$work/jpeg/build" --parallel "$(nproc)" --target install

@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/CommandAvailability.h"
 #include "cli/Console.h"
 #include "device/MidiSystemProbe.h"
 #include <juce_events/juce_events.h>
@@ -227,6 +228,9 @@ namespace
                 printCommandHelp (c);
                 return exitOk;
             }
+
+            if (const auto missing = whyCommandIsMissing (name); missing.isNotEmpty())
+                return failWith (juce::Result::fail ("omro-cli: " + name + ": " + missing));
 
             return c.run (rest);
         }

@@ -6,7 +6,7 @@
 #include "cli/SharedMessageListing.h"
 #include "firmware/ProductCatalogue.h"
 #include "model/SurfaceControls.h"
-#include "ui/MappableButton.h"
+#include "model/ControlBinding.h"
 #include <iostream>
 
 namespace omro::cli
@@ -234,14 +234,14 @@ int runSet (const juce::StringArray& args)
     if (checked.failed())
         return failWith (checked);
 
-    // The edit goes through the editor's own button, as a change of its boxes does.
-    MappableButton button ("set");
-    button.setKind (kindOfControl (*id));
-    button.attachToControl (MappingTree (model->getCurrentMap()).findControl (*id));
+    // The edit goes through the binding the editor's button edits through, as a change of its boxes does.
+    ControlBinding binding;
+    binding.setKind (kindOfControl (*id));
+    binding.attachToControl (MappingTree (model->getCurrentMap()).findControl (*id));
 
-    if (change.typeNibble.has_value())  button.setType (*change.typeNibble);
-    if (change.channel.has_value())     button.setChannel (*change.channel);
-    if (change.value.has_value())       button.setValue (*change.value);
+    if (change.typeNibble.has_value())  binding.setType (*change.typeNibble);
+    if (change.channel.has_value())     binding.setChannel (*change.channel);
+    if (change.value.has_value())       binding.setValue (*change.value);
 
     const auto saved = model->saveMapping (fileToReplace (fileFromArgument (path)));
 

@@ -1,6 +1,6 @@
 #include "cli/ControlListing.h"
 #include "model/SurfaceControls.h"
-#include "ui/MappableButton.h"
+#include "model/ControlBinding.h"
 
 namespace omro::cli
 {
@@ -39,8 +39,8 @@ std::vector<ControlRow> listControls (ZentrolaProX& model, bool xsOnly)
     const auto mode = (int) model.getMode();
     const MappingTree map (model.getCurrentMap());
 
-    // The caption comes from the editor's own button, bound to each control in turn.
-    MappableButton button ("listing");
+    // The caption is the one the editor's button shows, bound to each control in turn.
+    ControlBinding binding;
     std::vector<ControlRow> rows;
 
     for (int id = 1; id <= numControls; ++id)
@@ -56,10 +56,10 @@ std::vector<ControlRow> listControls (ZentrolaProX& model, bool xsOnly)
         row.type = typeWord (tableType (mode, id));
         row.channel = tableChannel (mode, id);
 
-        button.setKind (row.kind);
-        button.attachToControl (map.findControl (id));
-        row.value = button.getDataValue();
-        row.caption = button.getLabelText();
+        binding.setKind (row.kind);
+        binding.attachToControl (map.findControl (id));
+        row.value = binding.getDataValue();
+        row.caption = binding.getCaption();
 
         rows.push_back (row);
     }

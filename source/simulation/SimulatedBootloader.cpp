@@ -1,4 +1,5 @@
 #include "simulation/SimulatedBootloader.h"
+#include "simulation/DelayedAnswers.h"
 #include "firmware/UpgradePorts.h"
 
 namespace vexlar
@@ -28,57 +29,6 @@ namespace
             && std::memcmp (a.getRawData(), b.getRawData(), (size_t) a.getRawDataSize()) == 0;
     }
 }
-
-// Sends answers after the configured delay, from a thread of its own, as a slow device would.
-class SimulatedBootloader::DelayedAnswers final : public juce::Thread
-{
-public:
-    explicit DelayedAnswers (SimulatedBootloader& b) : juce::Thread ("simulated bootloader answers"), bootloader (b) {}
-
-    ~DelayedAnswers() override { stopThread (2000); }
-
-    void push (juce::uint32 due, const juce::MidiMessage& message)
-    {
-        {
-            const juce::ScopedLock sl (queueLock);
-            queue.push_back ({ due, message });
-        }
-        notify();
-    }
-
-    void run() override
-    {
-        while (! threadShouldExit())
-        {
-            std::vector<juce::MidiMessage> ready;
-            int waitMs = 50;
-            {
-                const juce::ScopedLock sl (queueLock);
-                const auto now = juce::Time::getMillisecondCounter();
-
-                while (! queue.empty() && queue.front().first <= now)
-                {
-                    ready.push_back (queue.front().second);
-                    queue.pop_front();
-                }
-
-                if (! queue.empty())
-                    waitMs = (int) (queue.front().first - now);
-            }
-
-            for (auto& m : ready)
-                bootloader.sendToComputer (upgradePortName, m);
-
-            if (ready.empty())
-                wait (juce::jlimit (1, 50, waitMs));
-        }
-    }
-
-private:
-    SimulatedBootloader& bootloader;
-    juce::CriticalSection queueLock;
-    std::deque<std::pair<juce::uint32, juce::MidiMessage>> queue;
-};
 
 SimulatedBootloader::SimulatedBootloader (const juce::String& portName, bool startInUpgradeMode)
     : productPortName (portName),
@@ -131,7 +81,6 @@ void SimulatedBootloader::setAnswerDelay (Phase phase, int milliseconds, int blo
     if (milliseconds > 0 && delayedAnswers == nullptr && clock == nullptr)
     {
         delayedAnswers = std::make_unique<DelayedAnswers> (*this);
-        delayedAnswers->startThread();
     }
 }
 

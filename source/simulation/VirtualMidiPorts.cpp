@@ -1,4 +1,5 @@
 #include "simulation/VirtualMidiPorts.h"
+#include "simulation/VirtualMidiDelivery.h"
 
 namespace omro
 {
@@ -62,83 +63,15 @@ public:
     juce::MidiInputCallback& callback;
 };
 
-// The thread that hands the devices' answers to the input callbacks.
-class VirtualMidiPorts::Delivery final : public juce::Thread
-{
-public:
-    explicit Delivery (VirtualMidiPorts& h) : juce::Thread ("virtual MIDI delivery"), host (h) {}
-
-    void push (const juce::String& port, const juce::MidiMessage& m)
-    {
-        {
-            const juce::ScopedLock sl (queueLock);
-            pending.push_back ({ port, m });
-            ++queued;
-        }
-        notify();
-    }
-
-    void waitUntilDelivered()
-    {
-        juce::int64 target;
-        {
-            const juce::ScopedLock sl (queueLock);
-            target = queued;
-        }
-        while (delivered.load() < target && isThreadRunning())
-            juce::Thread::sleep (1);
-    }
-
-    void run() override
-    {
-        while (! threadShouldExit())
-        {
-            std::pair<juce::String, juce::MidiMessage> next;
-            bool have = false;
-            {
-                const juce::ScopedLock sl (queueLock);
-                if (! pending.empty())
-                {
-                    next = pending.front();
-                    pending.pop_front();
-                    have = true;
-                }
-            }
-
-            if (! have)
-            {
-                wait (20);
-                continue;
-            }
-
-            {
-                const juce::ScopedLock sl (host.inputLock);
-                for (auto* input : host.startedInputs)
-                    if (input->name == next.first)
-                        input->callback.handleIncomingMidiMessage (nullptr, next.second);
-            }
-            ++delivered;
-        }
-    }
-
-private:
-    VirtualMidiPorts& host;
-    juce::CriticalSection queueLock;
-    std::deque<std::pair<juce::String, juce::MidiMessage>> pending;
-    juce::int64 queued = 0;
-    std::atomic<juce::int64> delivered { 0 };
-};
-
 //==============================================================================
 VirtualMidiPorts::VirtualMidiPorts()
     : delivery (std::make_unique<Delivery> (*this))
 {
-    delivery->startThread();
 }
 
 VirtualMidiPorts::~VirtualMidiPorts()
 {
-    delivery->stopThread (2000);
+    delivery.reset();
     const juce::ScopedLock sl (deviceLock);
     for (auto* d : devices)
         d->host = nullptr;
@@ -232,6 +165,14 @@ void VirtualMidiPorts::deliverToDevices (const juce::String& outputPortName, con
     for (auto* d : devices)
         if (d->getOutputPortNames().contains (outputPortName))
             d->messageReceived (outputPortName, message);
+}
+
+void VirtualMidiPorts::deliverToInputs (const juce::String& inputPortName, const juce::MidiMessage& message)
+{
+    const juce::ScopedLock sl (inputLock);
+    for (auto* input : startedInputs)
+        if (input->name == inputPortName)
+            input->callback.handleIncomingMidiMessage (nullptr, message);
 }
 
 void VirtualMidiPorts::inputStarted (Input* input, bool started)

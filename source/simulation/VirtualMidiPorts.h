@@ -78,6 +78,7 @@ private:
 
     void queue (const juce::String& inputPortName, const juce::MidiMessage& message);
     void deliverToDevices (const juce::String& outputPortName, const juce::MidiMessage& message);
+    void deliverToInputs (const juce::String& inputPortName, const juce::MidiMessage& message);
     void inputStarted (Input* input, bool started);
     VirtualDevice* deviceOfPort (int index, bool output, juce::String& portName);
 

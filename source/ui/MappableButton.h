@@ -1,12 +1,13 @@
 #pragma once
 
-#include "model/ControlCatalogue.h"
+#include "model/ControlBinding.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace omro
 {
 
-// The on-screen button of one hardware control. Its text is what the control sends in the current mode;
+// The on-screen button of one hardware control (its ControlBinding). Its text is what the control sends in
+// the current mode;
 // its toggle state marks the control selected in the editor (set by the main panel, never by the button).
 class MappableButton : public juce::TextButton
 {
@@ -21,11 +22,11 @@ public:
 
     // When set, the text goes to this label instead of the button's face. Not owned.
     void setDisplayLabel (juce::Label* label);
-    void setKind (ControlKind newKind) { kind = newKind; }
-    ControlKind getKind() const { return kind; }
-    int getControlNumber() const { return controlNumber; }
-    int getDataValue() const { return dataValue.getValue(); }
-    bool isBound() const { return recordIndex (controlNumber) >= 0; }
+    void setKind (ControlKind newKind) { binding.setKind (newKind); }
+    ControlKind getKind() const { return binding.getKind(); }
+    int getControlNumber() const { return binding.getControlNumber(); }
+    int getDataValue() const { return binding.getDataValue(); }
+    bool isBound() const { return binding.isBound(); }
 
     // Binds the button to a "control" node of the current mapping.
     void attachToControl (juce::ValueTree control);
@@ -46,11 +47,7 @@ public:
 
 private:
     juce::Label* displayLabel = nullptr;
-    ControlKind kind = ControlKind::button;
-    int controlNumber = -1;
-    juce::Value dataValue;
-    juce::Value chanValue;
-    juce::Value typeValue;
+    ControlBinding binding;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappableButton)
 };

@@ -47,7 +47,14 @@ while IFS= read -r file; do
 done < <(find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort)
 
 # One name, one file: a platform's file carries the system's name (linux/LinuxConsole.cpp), so that a
-# name in a build log, a stack or an editor's tab says which file it is.
+# name in a build log, a stack or an editor's tab says which file it is (and the browser's build knows
+# which shared or linux/ file a wasm/ one stands in for).
+while IFS= read -r file; do
+    platform=${file%/*}; platform=${platform##*/}
+    prefix=$(tr '[:lower:]' '[:upper:]' <<< "${platform:0:1}")${platform:1}
+    [[ ${file##*/} == "$prefix"* ]] || breach "$file: a file of $platform/ whose name does not begin with $prefix"
+done < <(find . -type f \( -path '*/linux/*' -o -path '*/windows/*' -o -path '*/wasm/*' \) | sed 's|^\./||' | sort)
+
 while IFS= read -r name; do
     breach "$name: more than one file of this name ($(find . -name "$name" | sed 's|^\./||' | sort | tr '\n' ' '))"
 done < <(find . -type f | sed 's|.*/||' | sort | uniq -d)
