@@ -96,7 +96,7 @@ namespace
 const juce::String ContentComponent::notEditableTip ("Only User Defined (MCP) mode can be edited.");
 
 ContentComponent::ContentComponent()
-    : prompts (std::make_unique<NativeUserPrompts>()),
+    : prompts (std::make_unique<NativeUserPrompts> (this)),
       fileFlows (model(), *prompts),
       undoRedo (model()),
       surfaceLink (model(), *prompts, *this)

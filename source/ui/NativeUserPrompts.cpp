@@ -1,6 +1,7 @@
 #include "ui/NativeUserPrompts.h"
 #include "ui/DesktopDialog.h"
 #include "ui/InputBlocker.h"
+#include "ui/OwnedMessageBox.h"
 #include "ui/ReportComponent.h"
 #include "ui/ScreenFit.h"
 
@@ -23,6 +24,24 @@ namespace
         return std::make_unique<vexlar::DesktopDialog> (options.dialogTitle, options.content.release(), owned,
                                                         options.componentToCentreAround, style);
     }
+
+    // A box as the framework's own calls (showMessageBoxAsync and the like) make it: without an associated
+    // component, so that it keeps their look and its place in the middle of the screen.
+    juce::MessageBoxOptions boxOptions (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                                        const juce::StringArray& buttons)
+    {
+        auto options = juce::MessageBoxOptions().withIconType (icon).withTitle (title).withMessage (message);
+
+        for (auto& button : buttons)
+            options = options.withButton (button);
+
+        return options;
+    }
+}
+
+NativeUserPrompts::NativeUserPrompts (juce::Component* ownerToUse)
+    : owner (ownerToUse)
+{
 }
 
 int NativeUserPrompts::runModal (juce::DialogWindow::LaunchOptions& options)
@@ -55,12 +74,14 @@ juce::File NativeUserPrompts::chooseFileToSave (const juce::String& title, const
 
 void NativeUserPrompts::showWarning (const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    vexlar::OwnedMessageBox::launch (boxOptions (juce::MessageBoxIconType::WarningIcon, title, message, { TRANS ("OK") }),
+                                     owner.getComponent());
 }
 
 void NativeUserPrompts::showNotice (const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, message);
+    vexlar::OwnedMessageBox::launch (boxOptions (juce::MessageBoxIconType::InfoIcon, title, message, { TRANS ("OK") }),
+                                     owner.getComponent());
 }
 
 void NativeUserPrompts::showInformation (const juce::String& title, const juce::String& message)
@@ -93,8 +114,9 @@ void NativeUserPrompts::showInformation (const juce::String& title, const juce::
 
 UserPrompts::SaveChoice NativeUserPrompts::askToSave (const juce::String& title, const juce::String& message)
 {
-    switch (juce::AlertWindow::showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message,
-                                                   "Save", "Discard", "Cancel", nullptr, nullptr))
+    switch (vexlar::OwnedMessageBox::run (boxOptions (juce::MessageBoxIconType::QuestionIcon, title, message,
+                                                      { "Save", "Discard", "Cancel" }),
+                                          owner.getComponent()))
     {
         case 1:  return SaveChoice::save;
         case 2:  return SaveChoice::discard;
@@ -104,8 +126,9 @@ UserPrompts::SaveChoice NativeUserPrompts::askToSave (const juce::String& title,
 
 bool NativeUserPrompts::askToReplace (const juce::String& title, const juce::String& message)
 {
-    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, title, message,
-                                               "Replace", "Cancel", nullptr, nullptr);
+    return vexlar::OwnedMessageBox::run (boxOptions (juce::MessageBoxIconType::WarningIcon, title, message,
+                                                     { "Replace", "Cancel" }),
+                                         owner.getComponent()) == 1;
 }
 
 } // namespace omro

@@ -134,17 +134,23 @@ namespace
     // The wizard's step buttons (0..4): centres within its content.
     juce::Point<int> stepButton (int step)  { return { 514 / 2 - 240 + 96 * step + 45, 92 + 10 }; }
 
-    // The windows the window manager manages, bottom to top, by their ids as xdotool gives them.
-    juce::StringArray stackingOrder()
+    // The windows the window manager manages, bottom to top, by their ids as xdotool gives them: from a
+    // listing of _NET_CLIENT_LIST_STACKING, and as they stand now.
+    juce::StringArray stackingOrderIn (const juce::String& property)
     {
         juce::StringArray ids;
-        const auto listed = AppSession::run ({ "xprop", "-root", "_NET_CLIENT_LIST_STACKING" }).fromFirstOccurrenceOf ("#", false, false);
+        const auto listed = property.fromFirstOccurrenceOf ("#", false, false);
 
         for (auto& id : juce::StringArray::fromTokens (listed, ", \n", {}))
             if (id.startsWith ("0x"))
                 ids.add (juce::String (id.substring (2).getHexValue64()));
 
         return ids;
+    }
+
+    juce::StringArray stackingOrder()
+    {
+        return stackingOrderIn (AppSession::run ({ "xprop", "-root", "_NET_CLIENT_LIST_STACKING" }));
     }
 
     bool isAbove (const juce::String& upper, const juce::String& lower)
@@ -232,6 +238,17 @@ namespace
 
         virtual juce::StringArray extraArguments() { return {}; }
 
+        // Connect: the simulated ZentrolaPro X comes first in the chooser and is selected; "Connect" sits
+        // left of "Cancel".
+        void connectToTheSimulatedX()
+        {
+            clickAt (window, connectX, commandRowY);
+            const auto chooser = waitForWindow ("Select your device");
+            ASSERT_TRUE (chooser.isNotEmpty());
+            clickFromBottomRight (chooser, 160, 25);
+            ASSERT_TRUE (waitForWindowToClose (chooser));
+        }
+
         void quitEditor()
         {
             activate (window);
@@ -249,13 +266,7 @@ namespace
 
 TEST_F (SimulatedEditor, connectAndSendDataSendToTheSimulatedXWhatOmroCliDumpPrints)
 {
-    clickAt (window, connectX, commandRowY);
-    const auto chooser = waitForWindow ("Select your device");
-    ASSERT_TRUE (chooser.isNotEmpty());
-
-    // The simulated ZentrolaPro X comes first and is selected; "Connect" sits left of "Cancel".
-    clickFromBottomRight (chooser, 160, 25);
-    ASSERT_TRUE (waitForWindowToClose (chooser));
+    ASSERT_NO_FATAL_FAILURE (connectToTheSimulatedX());
 
     clickAt (window, sendDataX, commandRowY);
     const auto box = waitForWindow ("Send Mapping");
@@ -494,6 +505,119 @@ TEST_F (SimulatedEditor, aClickOnTheWizardLeavesItsChooserInFrontAndTheWindowsAs
     activate (wizard);
     typeKey ("Escape");
     ASSERT_TRUE (waitForWindowToClose (wizard));
+    quitEditor();
+}
+
+namespace
+{
+    // Points of the main panel: Control Mode, REC 1 and Message.
+    constexpr juce::Point<int> modeBox { 145, 616 }, rec1 { 49, 66 + 160 + 12 }, messageBox { 655, 616 };
+
+    // Picks an item of a combo box of the panel with keys in its open list; true once the list has closed.
+    // The box is clicked again while its list does not open: a click given while the window still paints
+    // its first frame can be lost.
+    bool pickFrom (const juce::String& editorWindow, juce::Point<int> box, const juce::StringArray& keys)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            clickAt (editorWindow, box.x, box.y);
+
+            if (AppSession::waitUntil ([] { return AppSession::findWindows ("menu").size() == 1; }, 3000))
+            {
+                juce::StringArray command { "xdotool", "key", "--delay", "50" };
+                command.addArray (keys);
+                AppSession::run (command);
+                return AppSession::waitUntil ([] { return AppSession::findWindows ("menu").isEmpty(); }, windowTimeoutMs);
+            }
+        }
+
+        return false;
+    }
+
+    // Every stacking order the window manager goes through while the action runs, the one before it first.
+    std::vector<juce::StringArray> stackingOrdersDuring (const std::function<void()>& action)
+    {
+        juce::ChildProcess spy;
+        std::vector<juce::StringArray> orders;
+
+        if (! spy.start (juce::StringArray { "timeout", "3", "xprop", "-root", "-spy", "_NET_CLIENT_LIST_STACKING" }))
+            return orders;
+
+        juce::Thread::sleep (500);
+        action();
+
+        for (auto& line : juce::StringArray::fromLines (spy.readAllProcessOutput()))
+            if (line.contains ("#"))
+                orders.push_back (stackingOrderIn (line));
+
+        return orders;
+    }
+
+    // The editor's own box stays in front of its window: the window manager knows whose box it is, and a
+    // click on the editor's window beside the box, as a hand gives it, never puts the window above the
+    // box, not even until the editor raises the box again.
+    void expectBoxStaysAboveTheEditor (const juce::String& box, const juce::String& editorWindow)
+    {
+        EXPECT_TRUE (windowProperty (box, "WM_TRANSIENT_FOR").contains ("0x" + juce::String::toHexString (editorWindow.getLargeIntValue())))
+            << windowProperty (box, "WM_TRANSIENT_FOR");
+        ASSERT_TRUE (AppSession::waitUntil ([&] { return isAbove (box, editorWindow); }, windowTimeoutMs))
+            << stackingOrder().joinIntoString (" ");
+
+        const auto editorBounds = AppSession::getWindowGeometry (editorWindow);
+        const juce::Point<int> beside (editorBounds.getRight() - 20, editorBounds.getY() + 200);
+        ASSERT_FALSE (AppSession::getWindowGeometry (box).contains (beside));
+
+        const auto orders = stackingOrdersDuring ([&] { clickOnScreen (beside.x, beside.y); });
+        ASSERT_FALSE (orders.empty()) << "the stacking could not be followed";
+
+        for (const auto& order : orders)
+            EXPECT_GT (order.indexOf (box), order.indexOf (editorWindow)) << order.joinIntoString (" ");
+
+        EXPECT_TRUE (isAbove (box, editorWindow)) << stackingOrder().joinIntoString (" ");
+    }
+}
+
+TEST_F (SimulatedEditor, theUnsavedMappingQuestionStaysAboveTheEditorAfterAClickOnItAndStillAnswers)
+{
+    // REC 1 of User Defined (MCP) moves to the next note; Escape asks before the edit is lost.
+    ASSERT_TRUE (pickFrom (window, modeBox, { "Down", "Down", "Down", "Return" }));
+    clickAt (window, rec1.x, rec1.y);
+    ASSERT_TRUE (pickFrom (window, messageBox, { "Down", "Return" }));
+    activate (window);
+    typeKey ("Escape");
+
+    const auto question = waitForWindow ("Unsaved Mapping");
+    ASSERT_TRUE (question.isNotEmpty()) << "Escape did not ask";
+    expectBoxStaysAboveTheEditor (question, window);
+
+    // The question still answers: Cancel (Escape) keeps the editor, Discard (D) then quits it.
+    activate (question);
+    typeKey ("Escape");
+    ASSERT_TRUE (waitForWindowToClose (question));
+    juce::Thread::sleep (500);
+    EXPECT_TRUE (session.isRunning (pid));
+
+    activate (window);
+    typeKey ("Escape");
+    const auto again = waitForWindow ("Unsaved Mapping");
+    ASSERT_TRUE (again.isNotEmpty());
+    activate (again);
+    typeKey ("d");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+}
+
+TEST_F (SimulatedEditor, theSendMappingNoticeStaysAboveTheEditorAfterAClickOnIt)
+{
+    ASSERT_NO_FATAL_FAILURE (connectToTheSimulatedX());
+
+    clickAt (window, sendDataX, commandRowY);
+    const auto notice = waitForWindow ("Send Mapping");
+    ASSERT_TRUE (notice.isNotEmpty());
+    expectBoxStaysAboveTheEditor (notice, window);
+
+    activate (notice);
+    typeKey ("Return");
+    EXPECT_TRUE (waitForWindowToClose (notice));
     quitEditor();
 }
 

@@ -60,6 +60,44 @@ namespace
 
         return nullptr;
     }
+
+    // Presses a button of the box of this title once it shows, from within the box's modal loop; a box
+    // that never shows ends the loop it would have run.
+    void pressWhenShown (const juce::String& title, const juce::String& button, int attemptsLeft = 50)
+    {
+        juce::Timer::callAfterDelay (20, [=]
+        {
+            if (auto* alert = findAlertWindow (title))
+            {
+                for (auto* child : alert->getChildren())
+                    if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == button)
+                        return b->triggerClick();
+
+                ADD_FAILURE() << "no button " << button << " in " << title;
+                alert->exitModalState (-1);
+            }
+            else if (attemptsLeft > 0)
+            {
+                pressWhenShown (title, button, attemptsLeft - 1);
+            }
+            else if (auto* modal = juce::Component::getCurrentlyModalComponent())
+            {
+                ADD_FAILURE() << "no box " << title;
+                modal->exitModalState (-1);
+            }
+        });
+    }
+
+    juce::StringArray buttonsOf (juce::AlertWindow& alert)
+    {
+        juce::StringArray texts;
+
+        for (auto* child : alert.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                texts.add (button->getButtonText());
+
+        return texts;
+    }
 }
 
 // A file handed to the running editor (its command line, a second start) reaches the panel through the
@@ -117,6 +155,58 @@ TEST (NativeUserPromptsTest, ANoticeShowsTheInformationIconAndAWarningTheWarning
         EXPECT_EQ (alert->getAlertType(), icon);
         alert->exitModalState (0);
         EXPECT_TRUE (dispatchUntil ([&] { return findAlertWindow (title) == nullptr; }));
+    }
+}
+
+// The questions, made by the editor itself so that they belong to its window, show the icon and buttons
+// they always had, and each button gives its answer.
+TEST (NativeUserPromptsTest, EachButtonOfTheQuestionsGivesItsAnswer)
+{
+    juce::Component editorWindow;
+    editorWindow.setSize (300, 200);
+    editorWindow.addToDesktop (0);
+    NativeUserPrompts prompts (&editorWindow);
+
+    auto save = [&] (const char* title)
+    {
+        switch (prompts.askToSave (title, "Save it?"))
+        {
+            case UserPrompts::SaveChoice::save:    return juce::String ("save");
+            case UserPrompts::SaveChoice::discard: return juce::String ("discard");
+            default:                               return juce::String ("cancel");
+        }
+    };
+    auto replace = [&] (const char* title) { return juce::String (prompts.askToReplace (title, "Replace it?") ? "replace" : "cancel"); };
+
+    struct Case { const char* title; std::function<juce::String (const char*)> ask; const char* button; const char* answer;
+                  juce::StringArray buttons; juce::MessageBoxIconType icon; };
+    const Case cases[] {
+        { "Unsaved Mapping 1", save, "Save", "save", { "Save", "Discard", "Cancel" }, juce::MessageBoxIconType::QuestionIcon },
+        { "Unsaved Mapping 2", save, "Discard", "discard", { "Save", "Discard", "Cancel" }, juce::MessageBoxIconType::QuestionIcon },
+        { "Unsaved Mapping 3", save, "Cancel", "cancel", { "Save", "Discard", "Cancel" }, juce::MessageBoxIconType::QuestionIcon },
+        { "Save Mapping 1", replace, "Replace", "replace", { "Replace", "Cancel" }, juce::MessageBoxIconType::WarningIcon },
+        { "Save Mapping 2", replace, "Cancel", "cancel", { "Replace", "Cancel" }, juce::MessageBoxIconType::WarningIcon },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        juce::StringArray shownButtons;
+        auto shownIcon = juce::MessageBoxIconType::NoIcon;
+        juce::Timer::callAfterDelay (10, [&]
+        {
+            if (auto* alert = findAlertWindow (c.title))
+            {
+                shownButtons = buttonsOf (*alert);
+                shownIcon = alert->getAlertType();
+            }
+        });
+        pressWhenShown (c.title, c.button);
+
+        EXPECT_EQ (c.ask (c.title), c.answer);
+        EXPECT_EQ (shownButtons, c.buttons);
+        EXPECT_EQ (shownIcon, c.icon);
+        EXPECT_TRUE (dispatchUntil ([&] { return findAlertWindow (c.title) == nullptr; }));
     }
 }
 

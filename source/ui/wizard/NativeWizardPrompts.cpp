@@ -1,6 +1,6 @@
 #include "ui/wizard/NativeWizardPrompts.h"
 #include "ui/DesktopDialog.h"
-#include "ui/DialogOwner.h"
+#include "ui/OwnedMessageBox.h"
 #include "ui/wizard/FirmwareUpgradeComponent.h"
 
 namespace vexlar
@@ -46,17 +46,17 @@ namespace
         FirmwareUpgradeComponent& wizard;
     };
 
-    // The framework's message box, run modally, made here so that it can belong to the window it is shown
-    // for before it is shown: a click on that window must not hide it.
+    // The framework's message box, run modally, belonging to the window it is shown for.
     int runBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                 bool withCancel, juce::Component* associated)
     {
-        auto& lookAndFeel = associated != nullptr ? associated->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
-        std::unique_ptr<juce::AlertWindow> box (lookAndFeel.createAlertWindow (title, message, TRANS ("OK"),
-                                                                               withCancel ? TRANS ("Cancel") : juce::String(),
-                                                                               {}, icon, withCancel ? 2 : 1, associated));
-        keepAboveOwner (*box, associated);
-        return box->runModalLoop();
+        auto options = juce::MessageBoxOptions().withIconType (icon).withTitle (title).withMessage (message)
+                                                .withButton (TRANS ("OK")).withAssociatedComponent (associated);
+
+        if (withCancel)
+            options = options.withButton (TRANS ("Cancel"));
+
+        return OwnedMessageBox::run (options, associated);
     }
 }
 
