@@ -17,12 +17,13 @@ declare -A allowed=(
     [device]="model device"
     [firmware]="model device firmware"
     [simulation]="model device firmware simulation"
+    [web]="model device firmware web"
 )
 
 while IFS= read -r file; do
     folder=${file%%/*}
     case "$folder" in
-        model|device|firmware|simulation)
+        model|device|firmware|simulation|web)
             if grep -qE '#[[:space:]]*include[[:space:]]*<juce_gui_(basics|extra)/' "$file"; then
                 breach "$file: window code (a JUCE GUI module) below the windows"
             fi
