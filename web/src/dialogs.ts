@@ -1,0 +1,38 @@
+// The page's message boxes and questions, in <dialog> elements: a box never blocks the page's script the way
+// alert() would, and every text from a file or a port goes in as text, never as markup.
+
+function element<T extends HTMLElement>(id: string): T {
+    const found = document.getElementById(id);
+    if (!found) throw new Error(`the page lacks #${id}`);
+    return found as T;
+}
+export { element };
+
+// Shows TITLE and TEXT with one button per answer; resolves with the answer clicked (the last one when the
+// box is closed with Escape).
+export function ask<A extends string>(title: string, text: string, answers: readonly A[]): Promise<A> {
+    const box = element<HTMLDialogElement>("message-box");
+    element("message-box-title").textContent = title;
+    element("message-box-text").textContent = text;
+    const buttons = element("message-box-buttons");
+    buttons.replaceChildren(...answers.map((answer) => {
+        const button = document.createElement("button");
+        button.type = "submit";
+        button.value = answer;
+        button.textContent = answer;
+        return button;
+    }));
+    return new Promise((resolve) => {
+        box.addEventListener("close", () => {
+            const answer = answers.find((a) => a === box.returnValue);
+            resolve(answer ?? answers[answers.length - 1]);
+        }, { once: true });
+        box.returnValue = "";
+        box.showModal();
+        (buttons.firstElementChild as HTMLButtonElement | null)?.focus();
+    });
+}
+
+export function tell(title: string, text: string): Promise<"OK"> {
+    return ask(title, text, ["OK"] as const);
+}

@@ -1,0 +1,285 @@
+// The page through Debian's chromium, as a user works it: clicks, keys, file choosers and dialogs. Its MIDI
+// access is the tests' own (fake-midi.js), put in place before the page loads, since this machine's browser
+// has no MIDI system. What the page puts on the wire is held against build/omro-cli dump of the same map.
+//   node page-test.cjs    with SITE (build-web/site), OMRO_CLI (the Linux omro-cli), WORK (a scratch
+//   folder), SHOTS (where the screenshots go) in the environment; NODE_PATH finds puppeteer-core and axe-core.
+const { execFileSync, spawn } = require("node:child_process");
+const fs = require("node:fs");
+const path = require("node:path");
+const puppeteer = require("puppeteer-core");
+
+const site = process.env.SITE, cli = process.env.OMRO_CLI, work = process.env.WORK, shots = process.env.SHOTS;
+const fakeMidi = fs.readFileSync(path.join(__dirname, "fake-midi.js"), "utf8");
+const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+const surfaceX = "Zentrola Pro X";
+
+let failures = 0, cases = 0;
+const consoleErrors = [];
+
+function omroCli(...args) {
+    return execFileSync(cli, args, { cwd: work, encoding: "utf8" });
+}
+
+// A map made by omro-cli: a User Defined map with the edits given as omro-cli set's arguments.
+function mapFile(name, ...edits) {
+    const file = path.join(work, name);
+    omroCli("new", "--mode", "user-defined", "--force", file);
+    for (const edit of edits) omroCli("set", file, ...edit);
+    return file;
+}
+
+function dumpBytes(file) {
+    return omroCli("dump", file).trim().split("\n").map((line) => line.trim().split(/\s+/).map((hex) => parseInt(hex, 16)));
+}
+
+function expect(condition, text) {
+    if (!condition) throw new Error(text);
+}
+
+async function startServer() {
+    const server = spawn(process.execPath, [path.join(__dirname, "..", "tools", "serve.mjs"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+    const address = await new Promise((resolve, reject) => {
+        server.stdout.once("data", (data) => resolve(String(data).trim()));
+        server.once("exit", () => reject(new Error("the server stopped")));
+    });
+    return { server, address };
+}
+
+function chromiumPath() {
+    return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"], { encoding: "utf8" }).trim();
+}
+
+async function openPage(browser, address, world = "ports", ports = [surfaceX], viewport = { width: 1366, height: 768 }) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(viewport);
+    page.on("console", (message) => { if (message.type() === "error") consoleErrors.push(`${world}: ${message.text()}`); });
+    page.on("pageerror", (error) => consoleErrors.push(`${world}: ${error.message}`));
+    await page.evaluateOnNewDocument(`${fakeMidi}(${JSON.stringify(world)}, ${JSON.stringify(ports)});`);
+    // Save File writes through this instead of the browser's picker; the bytes stay in window.omroSaved.
+    await page.evaluateOnNewDocument(() => {
+        window.omroSaved = [];
+        window.showSaveFilePicker = async (options) => ({
+            name: options.suggestedName,
+            createWritable: async () => {
+                const parts = [];
+                return { write: async (blob) => { parts.push(new Uint8Array(await blob.arrayBuffer())); },
+                         close: async () => { window.omroSaved.push(Array.from(parts.flatMap((p) => Array.from(p)))); } };
+            },
+        });
+    });
+    await page.goto(address, { waitUntil: "load" });
+    await page.waitForSelector('main[aria-busy="false"]', { timeout: 20000 });
+    page.omroContext = context;
+    return page;
+}
+
+async function closePage(page) {
+    await page.omroContext.close();
+}
+
+const caption = (page, id) => page.$eval(`[data-control-id="${id}"]`, (g) => g.getAttribute("aria-label"));
+
+async function choose(page, selector, value) {
+    await page.select(selector, String(value));
+}
+
+// REC 1 to CC 7 on channel 5 in User Defined (MCP), through the selectors.
+async function editRec1(page) {
+    await page.click('[data-control-id="1"]');
+    await choose(page, "#control-mode", "user-defined");
+    await choose(page, "#msg-type", 11);
+    await choose(page, "#channel", 5);
+    await choose(page, "#message", 7);
+}
+
+// The box the page shows: its title and text; answers with the button named.
+async function answerBox(page, answer) {
+    await page.waitForSelector("#message-box[open]", { timeout: 10000 });
+    const box = await page.$eval("#message-box", (d) => ({ title: d.querySelector("h2").textContent, text: d.querySelector(".message-text").textContent }));
+    const buttons = await page.$$("#message-box-buttons button");
+    for (const button of buttons) {
+        if ((await button.evaluate((b) => b.textContent)) === answer) { await button.click(); break; }
+    }
+    await page.waitForSelector("#message-box:not([open])");
+    return box;
+}
+
+async function connectTo(page, name) {
+    await page.click("#connect-button");
+    await page.waitForSelector("#device-box[open]");
+    await page.select("#device-list", name);
+    await page.click("#device-connect");
+    await page.waitForSelector("#device-box:not([open])");
+}
+
+async function loadThroughPicker(page, file) {
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#load-button")]);
+    await chooser.accept([file]);
+}
+
+const tests = [];
+const test = (name, body) => tests.push({ name, body });
+
+test("an edit of REC 1 sent to Zentrola Pro X puts omro-cli dump's bytes on the wire, paced", async (browser, address) => {
+    const page = await openPage(browser, address);
+    await editRec1(page);
+    expect((await caption(page, 1)).includes("CC 7, channel 5"), `REC 1 reads "${await caption(page, 1)}"`);
+    await connectTo(page, surfaceX);
+    expect((await page.$eval("#connection", (p) => p.textContent)) === "Connected: ZentrolaPro X", "no connection shown");
+    await page.click("#send-button");
+    const box = await answerBox(page, "OK");
+    expect(box.title === "Send Mapping" && box.text.startsWith("Done!"), `Send Data said ${JSON.stringify(box)}`);
+    const wire = await page.evaluate(() => window.omroWire);
+    const expected = dumpBytes(mapFile("rec1.omro", ["1", "--type", "cc", "--chan", "5", "--value", "7"]));
+    expect(JSON.stringify(wire.map((m) => m.bytes)) === JSON.stringify(expected),
+           `the wire holds ${wire.length} messages, omro-cli dump ${expected.length}; first difference at ${wire.findIndex((m, i) => JSON.stringify(m.bytes) !== JSON.stringify(expected[i]))}`);
+    expect(wire.every((m) => m.port === surfaceX), "a message went to another port");
+    const times = [...new Set(wire.map((m) => m.timestamp))].sort((a, b) => a - b);
+    const closest = Math.min(...times.slice(1).map((t, i) => t - times[i]));
+    expect(times.length > 1 && closest >= 2 - 1e-6, `two paced messages ${closest} ms apart`);
+    await closePage(page);
+});
+
+test("undo, redo, save, the question before loading over unsaved work, load, and the map kept for the next visit", async (browser, address) => {
+    const page = await openPage(browser, address);
+    await editRec1(page);
+    await page.click("#undo-button");
+    expect(!(await caption(page, 1)).includes("CC 7"), "undo left REC 1 at CC 7");
+    await page.keyboard.down("Control"); await page.keyboard.press("y"); await page.keyboard.up("Control");
+    expect((await caption(page, 1)).includes("CC 7, channel 5"), "redo (Ctrl+Y) did not bring CC 7 back");
+
+    await loadThroughPicker(page, mapFile("rec2.omro", ["2", "--type", "cc", "--chan", "3", "--value", "9"]));
+    const question = await answerBox(page, "Cancel");
+    expect(question.title === "Unsaved Mapping", `no question before loading over the edit: ${JSON.stringify(question)}`);
+    expect((await caption(page, 1)).includes("CC 7"), "Cancel still loaded the file");
+
+    await page.click("#save-button");
+    await page.waitForFunction(() => window.omroSaved.length === 1);
+    const saved = await page.evaluate(() => window.omroSaved[0]);
+    const made = fs.readFileSync(mapFile("rec1.omro", ["1", "--type", "cc", "--chan", "5", "--value", "7"]));
+    expect(Buffer.from(saved).equals(made), "Save File wrote other bytes than omro-cli set");
+
+    await loadThroughPicker(page, path.join(work, "rec2.omro"));
+    await page.waitForFunction(() => document.querySelector('[data-control-id="2"]').getAttribute("aria-label").includes("CC 9, channel 3"));
+    expect(!(await page.$("#message-box[open]")), "a saved map was asked about");
+
+    await page.reload({ waitUntil: "load" });
+    await page.waitForSelector('main[aria-busy="false"]');
+    expect((await caption(page, 2)).includes("CC 9, channel 3"), "the map did not outlive the visit");
+    await closePage(page);
+});
+
+test("a refused file says why, and the map stays", async (browser, address) => {
+    const page = await openPage(browser, address);
+    const broken = path.join(work, "broken.omro");
+    fs.writeFileSync(broken, fs.readFileSync(mapFile("whole.omro")).subarray(0, 200));
+    const before = await caption(page, 1);
+    await loadThroughPicker(page, broken);
+    const box = await answerBox(page, "OK");
+    expect(box.title === "Load Mapping" && box.text.includes("Could not load mapping data"), `the refusal said ${JSON.stringify(box)}`);
+    expect((await caption(page, 1)) === before, "a refused file changed the map");
+    await closePage(page);
+});
+
+// Each world without a usable surface: Connect says one sentence of what to do, and editing and saving work.
+for (const [world, ports, words] of [
+    ["none", [], "This browser has no Web MIDI"],
+    ["denied", [surfaceX], "was not allowed to use MIDI"],
+]) {
+    test(`Connect where ${world === "none" ? "the browser has no Web MIDI" : "MIDI is denied"}: one sentence, editing goes on`, async (browser, address) => {
+        const page = await openPage(browser, address, world, ports);
+        await page.click("#connect-button");
+        const box = await answerBox(page, "OK");
+        expect(box.text.includes(words), `Connect said ${JSON.stringify(box)}`);
+        await editRec1(page);
+        expect((await caption(page, 1)).includes("CC 7, channel 5"), "editing stopped");
+        await page.click("#save-button");
+        await page.waitForFunction(() => window.omroSaved.length === 1);
+        await closePage(page);
+    });
+}
+
+test("a port that went away: Send Data says so, and Connect then lists it no more", async (browser, address) => {
+    const page = await openPage(browser, address, "ports", [surfaceX, "Some synthesizer"]);
+    await page.click("#connect-button");
+    await page.waitForSelector("#device-box[open]");
+    const listed = await page.$$eval("#device-list option", (options) => options.map((o) => o.textContent));
+    expect(JSON.stringify(listed) === JSON.stringify([surfaceX]), `Connect lists ${JSON.stringify(listed)}`);
+    await page.click("#device-connect");
+    await page.evaluate((name) => window.omroFakeMidi.removePort(name), surfaceX);
+    await page.click("#send-button");
+    const box = await answerBox(page, "OK");
+    expect(box.text.includes("device does not exist"), `Send Data said ${JSON.stringify(box)}`);
+    expect((await page.evaluate(() => window.omroWire.length)) === 0, "bytes went out to a port that is gone");
+    await closePage(page);
+});
+
+test("the X/XS picture, the arrows and the accessible names", async (browser, address) => {
+    const page = await openPage(browser, address);
+    const count = async () => page.$$eval("[data-control-id]", (all) => all.length);
+    const x = await count();
+    await page.click("#product-button");
+    const xs = await count();
+    expect(x > xs && !(await page.$('[data-control-id="41"]')), `the X shows ${x} controls, the XS ${xs}`);
+    await page.click("#product-button");
+    await page.click('[data-control-id="1"]');
+    await page.keyboard.press("ArrowRight");
+    const focused = await page.evaluate(() => document.activeElement.getAttribute("data-control-id"));
+    expect(focused === "2", `ArrowRight from REC 1 went to ${focused}`);
+    const unnamed = await page.$$eval("[data-control-id]", (all) => all.filter((g) => !g.getAttribute("aria-label")).length);
+    expect(unnamed === 0, `${unnamed} controls without a name`);
+    for (const label of ["Control Mode", "Msg Type", "Channel", "Message"]) {
+        const found = await page.$$eval("label", (all, text) => all.some((l) => l.textContent === text && l.control instanceof HTMLSelectElement), label);
+        expect(found, `no select labelled ${label}`);
+    }
+    await closePage(page);
+});
+
+test("screenshots at 1366 x 768 and 1024 x 600, and no serious accessibility fault", async (browser, address) => {
+    for (const viewport of [{ width: 1366, height: 768 }, { width: 1024, height: 600 }]) {
+        const page = await openPage(browser, address, "ports", [surfaceX], viewport);
+        await page.click('[data-control-id="1"]');
+        await page.screenshot({ path: path.join(shots, `page-${viewport.width}x${viewport.height}.png`) });
+        await page.evaluate(axeSource);
+        const faults = await page.evaluate(async () => {
+            const result = await window.axe.run(document, { resultTypes: ["violations"] });
+            return result.violations.filter((v) => v.impact === "serious" || v.impact === "critical")
+                .map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(" ")).join(", ")}`);
+        });
+        expect(faults.length === 0, `axe-core at ${viewport.width}x${viewport.height}: ${faults.join("; ")}`);
+        await closePage(page);
+    }
+});
+
+(async () => {
+    fs.mkdirSync(shots, { recursive: true });
+    const { server, address } = await startServer();
+    const args = ["--headless=new", "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                  "--no-first-run", "--no-default-browser-check", "--disable-default-apps", "--disable-extensions",
+                  "--metrics-recording-only", "--disable-breakpad", "--password-store=basic"];
+    if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+    const browser = await puppeteer.launch({ executablePath: chromiumPath(), args, headless: true,
+                                             userDataDir: fs.mkdtempSync(path.join(work, "chromium-")) });
+    try {
+        for (const { name, body } of tests) {
+            cases++;
+            try {
+                await body(browser, address);
+            } catch (error) {
+                failures++;
+                console.log(`FAIL: page: ${name}: ${error.message}`);
+            }
+        }
+        cases++;
+        if (consoleErrors.length) {
+            failures++;
+            console.log(`FAIL: page: console errors: ${consoleErrors.slice(0, 5).join(" | ")}`);
+        }
+    } finally {
+        await browser.close();
+        server.kill();
+    }
+    console.log(failures ? `test-web: the page failed ${failures} of ${cases} cases` : `test-web: the page passed all ${cases} cases`);
+    process.exit(failures ? 1 : 0);
+})();
