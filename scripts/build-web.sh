@@ -47,18 +47,16 @@ install_web_tools() {
     (cd "$tools" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 }
 
-# The page into build-web/site/: its TypeScript checked and bundled, its static files, and the core module.
+# The page into build-web/site/, beside the core module: its TypeScript checked and bundled, its static files.
 build_web_site() {
     local site="$WEB/site" bin="$WEB/npm/node_modules/.bin"
     "$bin/tsc" -p "$ROOT/web/tsconfig.json"
-    rm -rf "$site"
+    # The core module (omro-core.js and .wasm) is already there: CMake links it into the same folder.
     mkdir -p "$site"
+    rm -f "$site/omro.js" "$site/omro.js.map"
     "$bin/esbuild" "$ROOT/web/src/main.ts" --bundle --format=esm --target=es2022 --sourcemap \
         --external:./omro-core.js --outfile="$site/omro.js" --log-level=warning
     cp -r "$ROOT/web/site/." "$site/"
-    for file in omro-core.js omro-core.wasm; do
-        [ -f "$WEB/$file" ] && cp "$WEB/$file" "$site/"
-    done
     echo "build-web.sh: the page is in $site"
 }
 

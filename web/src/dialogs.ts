@@ -36,3 +36,25 @@ export function ask<A extends string>(title: string, text: string, answers: read
 export function tell(title: string, text: string): Promise<"OK"> {
     return ask(title, text, ["OK"] as const);
 }
+
+// Lets the user pick one of NAMES in the port chooser; resolves with the name, or null for Cancel or Escape.
+// EMPTY is said instead of the list when there is nothing to choose.
+export function choosePort(title: string, names: string[], okText: string, empty: string): Promise<string | null> {
+    const box = element<HTMLDialogElement>("device-box");
+    const list = element<HTMLSelectElement>("device-list");
+    element("device-box-title").textContent = title;
+    element("device-connect").textContent = okText;
+    list.replaceChildren(...names.map((name) => new Option(name, name)));
+    if (names.length) list.selectedIndex = 0;
+    const emptyText = element("device-list-empty");
+    emptyText.textContent = empty;
+    emptyText.hidden = names.length > 0;
+    return new Promise((resolve) => {
+        box.addEventListener("close", () => {
+            resolve(box.returnValue === "ok" && list.value ? list.value : null);
+        }, { once: true });
+        box.returnValue = "";
+        box.showModal();
+        list.focus();
+    });
+}

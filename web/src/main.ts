@@ -1,11 +1,18 @@
 // Omro's main panel as a web page: the surface's picture, the message editor, the five commands. It shows
 // and forwards; the core module (the desktop's C++) decides every caption, choice, edit, file and transfer.
 import type { Control, OmroCore, ProductKey } from "../omro-core.js";
-import { ask, element, tell } from "./dialogs.js";
+import { ask, choosePort, element, tell } from "./dialogs.js";
 import { saveBytes, storedMap, storeMap } from "./files.js";
 import { inputNamed, midiFailureText, outputNamed, portNames, requestAccess, sendScheduled } from "./midi.js";
 import { drawSurface, labelSurface, nearestControl, type SurfacePicture } from "./surface.js";
 import { openFirmwareWizard } from "./wizard.js";
+
+// The current map's bytes as Save File writes them, or the core's sentence when it cannot give them. The
+// core's save() hands the bytes, or in its later form an outcome holding them; both are taken here, once.
+function mapBytes(core: OmroCore): { ok: true; bytes: Uint8Array } | { ok: false; error: string } {
+    const saved = core.save() as Uint8Array | { ok: true; bytes: Uint8Array } | { ok: false; error: string };
+    return saved instanceof Uint8Array ? { ok: true, bytes: saved } : saved;
+}
 
 const notEditableTip = "Only User Defined (MCP) mode can be edited.";
 const fixedTip = "This control's message is fixed.";
@@ -17,8 +24,10 @@ class Panel {
     private access: MIDIAccess | null = null;
     private portName = "";
     private fileName = "";
-    // A map restored from the last visit that was never saved then still counts as unsaved work.
-    private restoredUnsaved = false;
+    // Work not yet saved to a file. Kept here, not read from the core alone, since keeping the map in the
+    // browser's storage saves it in the core's eyes, and since a map restored from an earlier visit that
+    // was never saved then is still unsaved work.
+    private unsavedWork = false;
 
     private readonly modeBox = element<HTMLSelectElement>("control-mode");
     private readonly typeBox = element<HTMLSelectElement>("msg-type");
@@ -33,7 +42,7 @@ class Panel {
             const loaded = this.core.load(stored.bytes, stored.fileName);
             if (loaded.ok) {
                 this.fileName = stored.fileName;
-                this.restoredUnsaved = stored.unsaved;
+                this.unsavedWork = stored.unsaved;
             }
         }
         this.modeBox.replaceChildren(...this.core.modes.map((mode, i) => new Option(`${i + 1}) ${mode.name}`, mode.key)));
@@ -43,7 +52,7 @@ class Panel {
     }
 
     private unsaved(): boolean {
-        return this.restoredUnsaved || this.core.state().changed;
+        return this.unsavedWork || this.core.state().changed;
     }
 
     private wire(): void {
@@ -139,7 +148,9 @@ class Panel {
         this.showSelection();
         (element("undo-button") as HTMLButtonElement).disabled = !state.canUndo;
         (element("redo-button") as HTMLButtonElement).disabled = !state.canRedo;
-        storeMap({ bytes: this.core.save(), fileName: this.fileName, unsaved: this.unsaved() });
+        this.unsavedWork = this.unsaved();
+        const kept = mapBytes(this.core);
+        if (kept.ok) storeMap({ bytes: kept.bytes, fileName: this.fileName, unsaved: this.unsavedWork });
     }
 
     private select(id: number): void {
@@ -232,7 +243,7 @@ class Panel {
         const result = this.core.load(bytes, file.name);
         if (result.ok) {
             this.fileName = file.name;
-            this.restoredUnsaved = false;
+            this.unsavedWork = false;
         } else {
             void tell("Load Mapping", result.error);
         }
@@ -240,13 +251,17 @@ class Panel {
     }
 
     private async saveFile(): Promise<boolean> {
-        const bytes = this.core.save();
+        const saved = mapBytes(this.core);
+        if (!saved.ok) {
+            await tell("Save Mapping", saved.error);
+            return false;
+        }
         const suggested = this.fileName || `${this.core.state().mode}.omro`;
         try {
-            const written = await saveBytes(bytes, suggested);
+            const written = await saveBytes(saved.bytes, suggested);
             if (written === null) return false;
             this.fileName = written;
-            this.restoredUnsaved = false;
+            this.unsavedWork = false;
             this.refresh();
             return true;
         } catch (error) {
@@ -271,7 +286,8 @@ class Panel {
             access.addEventListener("statechange", () => this.portsChanged());
         }
         const names = portNames(access).filter((name) => this.core.identifyProduct(name).identified);
-        const chosen = await this.chooseDevice(names);
+        const chosen = await choosePort("Select your device", names, "Connect",
+            "No MIDI port names the surface: plug it in, then click Connect again.");
         if (!chosen) return;
         this.portName = chosen;
         const model = this.core.surfaceModelOfPort(chosen);
@@ -285,21 +301,6 @@ class Panel {
         }
         const input = inputNamed(access, chosen);
         if (input) input.addEventListener("midimessage", () => { /* touches are found once the core reads them */ });
-    }
-
-    private chooseDevice(names: string[]): Promise<string | null> {
-        const box = element<HTMLDialogElement>("device-box");
-        const list = element<HTMLSelectElement>("device-list");
-        list.replaceChildren(...names.map((name) => new Option(name, name)));
-        if (names.length) list.selectedIndex = 0;
-        return new Promise((resolve) => {
-            box.addEventListener("close", () => {
-                resolve(box.returnValue === "connect" && list.value ? list.value : null);
-            }, { once: true });
-            box.returnValue = "";
-            box.showModal();
-            list.focus();
-        });
     }
 
     private portsChanged(): void {

@@ -38,8 +38,10 @@ export function drawSurface(geometry: SurfaceGeometry, xs: boolean): SurfacePict
         } else {
             group.append(svg("rect", { width: b.width, height: b.height, rx: 4 }));
         }
-        group.append(svg("text", { x: b.width / 2, y: b.height / 2, "text-anchor": "middle", "dominant-baseline": "central", class: "face" }));
-        root.append(group);
+        // The face's text lies over the control, not in it: the control's name is its tooltip alone.
+        const face = svg("text", { x: b.x + dx + b.width / 2, y: b.y + b.height / 2, "text-anchor": "middle",
+                                   "dominant-baseline": "central", class: "face", "aria-hidden": "true", "data-face-of": place.id });
+        root.append(group, face);
         controls.set(place.id, group);
         areas.set(place.id, { x: b.x + dx, y: b.y, width: b.width, height: b.height });
 
@@ -61,7 +63,7 @@ export function labelSurface(picture: SurfacePicture, controls: Control[], share
         const group = picture.controls.get(control.id);
         if (!group) continue;
         const captionText = picture.root.querySelector(`[data-caption-of="${control.id}"]`);
-        const face = group.querySelector(".face");
+        const face = picture.root.querySelector(`[data-face-of="${control.id}"]`);
         if (captionText) captionText.textContent = control.caption;
         else if (face) face.textContent = control.caption;
         group.setAttribute("aria-label", control.hover);

@@ -8,7 +8,7 @@ const fs = require("node:fs");
 const path = require("node:path");
 const puppeteer = require("puppeteer-core");
 
-const site = process.env.SITE, cli = process.env.OMRO_CLI, work = process.env.WORK, shots = process.env.SHOTS;
+const [site, cli, work, shots] = ["SITE", "OMRO_CLI", "WORK", "SHOTS"].map((name) => path.resolve(process.env[name]));
 const fakeMidi = fs.readFileSync(path.join(__dirname, "fake-midi.js"), "utf8");
 const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
 const surfaceX = "Zentrola Pro X";
@@ -158,7 +158,8 @@ test("undo, redo, save, the question before loading over unsaved work, load, and
     await page.waitForFunction(() => window.omroSaved.length === 1);
     const saved = await page.evaluate(() => window.omroSaved[0]);
     const made = fs.readFileSync(mapFile("rec1.omro", ["1", "--type", "cc", "--chan", "5", "--value", "7"]));
-    expect(Buffer.from(saved).equals(made), "Save File wrote other bytes than omro-cli set");
+    fs.writeFileSync(path.join(work, "saved-by-page.omro"), Buffer.from(saved));
+    expect(Buffer.from(saved).equals(made), "Save File wrote other bytes than omro-cli set (saved-by-page.omro)");
 
     await loadThroughPicker(page, path.join(work, "rec2.omro"));
     await page.waitForFunction(() => document.querySelector('[data-control-id="2"]').getAttribute("aria-label").includes("CC 9, channel 3"));
