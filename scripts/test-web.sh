@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The node build of omro-cli (build-web/omro-cli.js) against the Linux one (build/omro-cli), over a table of
 # commands and files: each case runs in a folder of its own for each program, from the same files, and
-# must give the same stdout, stderr and exit status, and leave the same files byte for byte. Builds what is
+# must give the same stdout, stderr and exit status, and leave the same files byte for byte; then the node
+# tests of the page's core module (tests/web/core.test.mjs), also against the Linux omro-cli. Builds what is
 # missing first (scripts/build-web.sh, and the Linux programs).
 source "$(dirname "$0")/common.sh"
 
 WEB="$ROOT/build-web"
-[ -f "$WEB/omro-cli.js" ] || "$ROOT/scripts/build-web.sh"
+[ -f "$WEB/omro-cli.js" ] && [ -f "$WEB/site/omro-core.js" ] && [ -f "$WEB/test/omro-simulated-bootloader.mjs" ] \
+    || "$ROOT/scripts/build-web.sh"
 [ -x "$BUILD/omro-cli" ] || { install_packages "${RUN_PACKAGES[@]}"; build_programs; }
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
@@ -108,7 +110,11 @@ for arguments in "${MISSING[@]}"; do
         || fail "omro-cli $arguments: the node build does not refuse it plainly"
 done
 
-total=$((${#CASES[@]} + 1 + ${#MISSING[@]}))
+# The page's core module (build-web/site/omro-core.js) against the same Linux omro-cli.
+OMRO_CLI="$BUILD/omro-cli" node --test "$ROOT/tests/web/core.test.mjs" > "$WORK/core-tests" 2>&1 \
+    || { fail "the core module's tests (tests/web/core.test.mjs)"; grep -E '^not ok|error:' "$WORK/core-tests" | head -n 20; }
+
+total=$((${#CASES[@]} + 1 + ${#MISSING[@]} + 1))
 if [ "$failures" -eq 0 ]; then
     echo "test-web: the node omro-cli agrees with the Linux one in all $total cases"
 else

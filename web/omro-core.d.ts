@@ -8,6 +8,12 @@
 // for a refusal. Only a call while an upload is running throws (an Error "the firmware upload is running"),
 // since the module cannot be entered then (see upload below).
 //
+// The upload: Asyncify, not a loop the page steps. The desktop's MidiInputHandler runs unchanged, its
+// waits polling with emscripten_sleep, which returns to the page's event loop; Web MIDI's answers arrive
+// there, and since the module cannot be entered while suspended, receive() only queues them in
+// JavaScript, and each poll drains the queue into the handler. A stepped loop would have needed the
+// protocol rewritten as a state machine beside the desktop's, which is the copy this module avoids.
+//
 // One model per module: like the desktop, the core holds one document (four mode maps, each with its own
 // undo history). Create one module per page.
 
@@ -40,7 +46,7 @@ export interface Control {
     typeName: string;
     channel: number;         // 1-16
     value: number;
-    caption: string;         // what the button shows: "C#2", "CC16", "PB.1", a function's name, "(nil)"
+    caption: string;         // what the button shows: "C#2", " C2" (notes padded), "CC16", "PB.1", "(nil)"
     hover: string;           // its tooltip: "REC 1: Note C(-1), channel 1"
 }
 
@@ -100,11 +106,13 @@ export interface OmroCore {
 
     // The document.
     state(): DocumentState;
-    setMode(mode: ModeKey): void;              // as the editor's mode box: each mode keeps its own map
-    setProduct(product: ProductKey): void;
+    setMode(mode: ModeKey): Outcome;           // as the editor's mode box: each mode keeps its own map
+    setProduct(product: ProductKey): Outcome;
     resetMap(): void;                          // the current mode's factory map, one undoable step
-    load(bytes: Uint8Array, fileName?: string): Outcome<{ mode: ModeKey }>;   // as Load File; refusals as the desktop's
-    save(): Uint8Array;                        // the bytes the desktop writes for the current map
+    // As Load File (one undoable step); a refusal reads "name.omro: reason (Could not load mapping data)",
+    // omro-cli's sentence without its "omro-cli: " (nothing is loaded then).
+    load(bytes: Uint8Array, fileName?: string): Outcome<{ mode: ModeKey }>;
+    save(): Outcome<{ bytes: Uint8Array }>;    // the bytes the desktop writes for the current map
     undo(): boolean;                           // false: nothing to undo in the current mode
     redo(): boolean;
 
@@ -112,7 +120,8 @@ export interface OmroCore {
     controls(): Control[];                     // all 114, in id order
     control(id: number): Control | null;
     choices(id: number): ControlChoices | null;
-    setControl(id: number, change: ControlChange): Outcome<{ control: Control }>;   // one undoable step
+    // Refused unless the editor's boxes offer it; each field given is one undoable step, as each box is.
+    setControl(id: number, change: ControlChange): Outcome<{ control: Control }>;
     sharedMessages(): SharedMessage[];         // for the current product
     geometry(): SurfaceGeometry;
 
