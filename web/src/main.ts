@@ -7,13 +7,6 @@ import { inputNamed, midiFailureText, outputNamed, portNames, requestAccess, sen
 import { drawSurface, labelSurface, nearestControl, type SurfacePicture } from "./surface.js";
 import { openFirmwareWizard } from "./wizard.js";
 
-// The current map's bytes as Save File writes them, or the core's sentence when it cannot give them. The
-// core's save() hands the bytes, or in its later form an outcome holding them; both are taken here, once.
-function mapBytes(core: OmroCore): { ok: true; bytes: Uint8Array } | { ok: false; error: string } {
-    const saved = core.save() as Uint8Array | { ok: true; bytes: Uint8Array } | { ok: false; error: string };
-    return saved instanceof Uint8Array ? { ok: true, bytes: saved } : saved;
-}
-
 const notEditableTip = "Only User Defined (MCP) mode can be edited.";
 const fixedTip = "This control's message is fixed.";
 
@@ -81,7 +74,8 @@ class Panel {
 
         document.addEventListener("keydown", (event) => this.keyDown(event));
         window.addEventListener("beforeunload", (event) => {
-            if (this.unsaved() || this.core.uploading) event.preventDefault();
+            // The core cannot be asked anything while it uploads, and leaving then is what matters most.
+            if (this.core.uploading || this.unsaved()) event.preventDefault();
         });
         this.wireDrop();
     }
@@ -149,7 +143,7 @@ class Panel {
         (element("undo-button") as HTMLButtonElement).disabled = !state.canUndo;
         (element("redo-button") as HTMLButtonElement).disabled = !state.canRedo;
         this.unsavedWork = this.unsaved();
-        const kept = mapBytes(this.core);
+        const kept = this.core.save();
         if (kept.ok) storeMap({ bytes: kept.bytes, fileName: this.fileName, unsaved: this.unsavedWork });
     }
 
@@ -251,7 +245,7 @@ class Panel {
     }
 
     private async saveFile(): Promise<boolean> {
-        const saved = mapBytes(this.core);
+        const saved = this.core.save();
         if (!saved.ok) {
             await tell("Save Mapping", saved.error);
             return false;

@@ -1,7 +1,8 @@
 // Put in the page before its own script (page.evaluateOnNewDocument) in place of the browser's Web MIDI:
 // the surface's side of the wire. Every message the page sends is recorded with its timestamp in
 // window.omroWire; the tests add and remove ports and play the surface's messages through
-// window.omroFakeMidi. Which of the three worlds the page sees comes from the argument:
+// window.omroFakeMidi, where a port can also stand for a device that answers (addPort's second
+// argument receives every message sent to it). Which of the three worlds the page sees comes from the argument:
 // "ports" (a MIDI system with the ports named), "none" (a browser without Web MIDI), "denied".
 (function (world, names) {
     const wire = [];
@@ -34,8 +35,12 @@
         access.dispatchEvent(event);
     };
     const fake = {
-        addPort(name) {
+        addPort(name, device) {
             const input = new FakePort("input", name), output = new FakePort("output", name);
+            if (device) {
+                const record = output.send.bind(output);
+                output.send = (data, timestamp) => { record(data, timestamp); device(new Uint8Array(data)); };
+            }
             inputs.set(input.id, input); outputs.set(output.id, output);
             change(output);
         },

@@ -8,7 +8,9 @@ const fs = require("node:fs");
 const path = require("node:path");
 const puppeteer = require("puppeteer-core");
 
+// SITE is served with the folder above it, whose test/ holds the simulated bootloader built to wasm.
 const [site, cli, work, shots] = ["SITE", "OMRO_CLI", "WORK", "SHOTS"].map((name) => path.resolve(process.env[name]));
+const upgradePort = "Vexlar firmware upgrade";
 const fakeMidi = fs.readFileSync(path.join(__dirname, "fake-midi.js"), "utf8");
 const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
 const surfaceX = "Zentrola Pro X";
@@ -37,9 +39,9 @@ function expect(condition, text) {
 }
 
 async function startServer() {
-    const server = spawn(process.execPath, [path.join(__dirname, "..", "tools", "serve.mjs"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+    const server = spawn(process.execPath, [path.join(__dirname, "..", "tools", "serve.mjs"), path.dirname(site), "0"], { stdio: ["ignore", "pipe", "inherit"] });
     const address = await new Promise((resolve, reject) => {
-        server.stdout.once("data", (data) => resolve(String(data).trim()));
+        server.stdout.once("data", (data) => resolve(String(data).trim() + path.basename(site) + "/"));
         server.once("exit", () => reject(new Error("the server stopped")));
     });
     return { server, address };
@@ -234,6 +236,125 @@ test("the X/XS picture, the arrows and the accessible names", async (browser, ad
         const found = await page.$$eval("label", (all, text) => all.some((l) => l.textContent === text && l.control instanceof HTMLSelectElement), label);
         expect(found, `no select labelled ${label}`);
     }
+    await closePage(page);
+});
+
+test("a file dropped on the page loads, and the about box tells the version", async (browser, address) => {
+    const page = await openPage(browser, address);
+    const bytes = Array.from(fs.readFileSync(mapFile("dropped.omro", ["3", "--type", "cc", "--chan", "2", "--value", "11"])));
+    await page.evaluate((bytes) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(bytes)], "dropped.omro"));
+        for (const type of ["dragenter", "dragover", "drop"]) {
+            document.body.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+        }
+    }, bytes);
+    await page.waitForFunction(() => document.querySelector('[data-control-id="3"]').getAttribute("aria-label").includes("CC 11, channel 2"));
+    expect(await page.$eval("#drop-mark", (mark) => mark.hidden), "the drop mark stayed");
+    await page.click("#about-button");
+    const about = await page.$eval("#about-box", (box) => box.open && box.textContent.replace(/\s+/g, " "));
+    expect(about && about.includes("ZentrolaPro X/XS Omro") && about.includes("v2.31 Build 2C"), `the about box reads ${about}`);
+    await closePage(page);
+});
+
+// The simulated bootloader (build-web/test, the desktop's own built to wasm) inside the page, behind the
+// upgrade port of the fake MIDI system: what the page sends there reaches it, its answers come back.
+async function plugBootloader(page, address) {
+    await page.evaluate(async (url, portName) => {
+        const { default: create } = await import(url);
+        const sim = await create({ onAnswer: (bytes) => window.omroFakeMidi.play(portName, bytes) });
+        sim.ccall("sim_create", null, ["string"], ["Zentrola Pro X"]);
+        setInterval(() => sim._sim_dispatch(), 1);
+        const withBytes = (bytes, f) => {
+            const pointer = sim._malloc(Math.max(1, bytes.length));
+            sim.HEAPU8.set(bytes, pointer);
+            try { return f(pointer); } finally { sim._free(pointer); }
+        };
+        window.omroBootloader = {
+            holds: (bytes) => withBytes(new Uint8Array(bytes), (pointer) => sim._sim_image_equals(pointer, bytes.length) === 1),
+            received: () => JSON.parse(sim.ccall("sim_received", "string", [], [])),
+        };
+        window.omroFakeMidi.addPort(portName, (bytes) => withBytes(bytes, (pointer) => sim._sim_send(pointer, bytes.length)));
+    }, new URL("../test/omro-simulated-bootloader.mjs", address).href, upgradePort);
+}
+
+async function wizardStep(page, name) {
+    const buttons = await page.$$("#wizard-steps button");
+    for (const button of buttons) {
+        if ((await button.evaluate((b) => b.textContent)) !== name) continue;
+        await page.waitForFunction((b) => !b.disabled, {}, button);
+        await button.click();
+        return;
+    }
+    throw new Error(`no step ${name}`);
+}
+
+async function pickPort(page, name) {
+    await page.waitForSelector("#device-box[open]");
+    await page.select("#device-list", name);
+    await page.click("#device-connect");
+    await page.waitForSelector("#device-box:not([open])");
+}
+
+// Through the wizard's first four steps to the Upgrade button, with IMAGE as the local file.
+async function wizardUpToUpgrade(page, address, image) {
+    await page.click("#firmware-button");
+    const warning = await answerBox(page, "OK");
+    expect(warning.title === "Firmware Upgrader about to start", `the wizard began with ${JSON.stringify(warning)}`);
+    await page.waitForSelector("#wizard[open]");
+    await wizardStep(page, "Connect");
+    await pickPort(page, surfaceX);
+    expect((await page.$eval("#wizard-title", (h) => h.textContent)) === "Firmware Upgrade: ZentrolaPro X", "Connect did not name the product");
+    await wizardStep(page, "Erase");
+    await page.waitForFunction(() => window.omroWire.length > 0);
+    await plugBootloader(page, address);
+    await wizardStep(page, "Activate");
+    await pickPort(page, upgradePort);
+    const file = path.join(work, "zentrola_pro_x_test.bin");
+    fs.writeFileSync(file, image);
+    await page.waitForFunction(() => [...document.querySelectorAll("#wizard-steps button")].find((b) => b.textContent === "Load File")?.disabled === false);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), wizardStep(page, "Load File")]);
+    await chooser.accept([file]);
+    await page.waitForFunction(() => [...document.querySelectorAll("#wizard-steps button")].find((b) => b.textContent === "Upgrade")?.disabled === false);
+}
+
+function testImage(size) {
+    const image = Buffer.alloc(size);
+    for (let i = 0, seed = 2026; i < size; ++i) { seed = (seed * 1103515245 + 12345) >>> 0; image[i] = seed >>> 24; }
+    return image;
+}
+
+test("the firmware wizard's five steps upload a local image that the simulated bootloader then holds", async (browser, address) => {
+    const page = await openPage(browser, address);
+    const image = testImage(8192);
+    await wizardUpToUpgrade(page, address, image);
+    await wizardStep(page, "Upgrade");
+    const box = await answerBox(page, "OK");
+    expect(box.title === "Firmware Upgrade Success", `the upload ended with ${JSON.stringify(box)}`);
+    expect(await page.evaluate((bytes) => window.omroBootloader.holds(bytes), Array.from(image)), "the bootloader does not hold the image");
+    expect((await page.evaluate(() => window.omroBootloader.received())).resets >= 1, "no reset after the upload");
+    await closePage(page);
+});
+
+test("Stop mid-upload ends it with the stopped text and the reset, and leaving the page is asked about meanwhile", async (browser, address) => {
+    const page = await openPage(browser, address);
+    const image = testImage(32768);
+    await wizardUpToUpgrade(page, address, image);
+    await wizardStep(page, "Upgrade");
+    await page.waitForFunction(() => document.querySelector("#wizard-progress").value > 0.81 || document.querySelector("#message-box").open);
+    expect(!(await page.$("#message-box[open]")), `the upload ended before the stop: ${await page.$eval("#message-box", (d) => d.textContent)}`);
+    const leaving = await page.evaluate(() => {
+        const event = new Event("beforeunload", { cancelable: true });
+        window.dispatchEvent(event);
+        return event.defaultPrevented;
+    });
+    expect(leaving, "leaving mid-upload was not asked about");
+    await page.click("#wizard-stop");
+    const box = await answerBox(page, "OK");
+    expect(box.title === "Firmware Upgrade Error" && box.text === "The firmware upgrade was stopped before it ended", `the stop ended with ${JSON.stringify(box)}`);
+    const received = await page.evaluate(() => window.omroBootloader.received());
+    expect(received.resets === 1 && !(await page.evaluate((bytes) => window.omroBootloader.holds(bytes), Array.from(image))),
+           `after the stop the bootloader saw ${JSON.stringify(received)}`);
     await closePage(page);
 });
 
