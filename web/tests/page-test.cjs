@@ -218,7 +218,7 @@ test("a port that went away: Send Data says so, and Connect then lists it no mor
     await closePage(page);
 });
 
-test("the X/XS picture, the arrows and the accessible names", async (browser, address) => {
+test("the X/XS picture, the arrows, \"Also sent by\" and the accessible names", async (browser, address) => {
     const page = await openPage(browser, address);
     const count = async () => page.$$eval("[data-control-id]", (all) => all.length);
     const x = await count();
@@ -230,6 +230,12 @@ test("the X/XS picture, the arrows and the accessible names", async (browser, ad
     await page.keyboard.press("ArrowRight");
     const focused = await page.evaluate(() => document.activeElement.getAttribute("data-control-id"));
     expect(focused === "2", `ArrowRight from REC 1 went to ${focused}`);
+    await choose(page, "#control-mode", "user-defined");
+    await page.click('[data-control-id="2"]');
+    await choose(page, "#message", 0);
+    await page.click('[data-control-id="1"]');
+    const shared = await page.$eval("#also-sent-by", (p) => p.textContent);
+    expect(shared === "Also sent by: REC 2", `REC 1 with REC 2's message reads "${shared}"`);
     const unnamed = await page.$$eval("[data-control-id]", (all) => all.filter((g) => !g.getAttribute("aria-label")).length);
     expect(unnamed === 0, `${unnamed} controls without a name`);
     for (const label of ["Control Mode", "Msg Type", "Channel", "Message"]) {
