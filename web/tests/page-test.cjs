@@ -1,124 +1,17 @@
-// The page through Debian's chromium, as a user works it: clicks, keys, file choosers and dialogs. Its MIDI
-// access is the tests' own (fake-midi.js), put in place before the page loads, since this machine's browser
-// has no MIDI system. What the page puts on the wire is held against build/omro-cli dump of the same map.
-//   node page-test.cjs    with SITE (build-web/site), OMRO_CLI (the Linux omro-cli), WORK (a scratch
-//   folder), SHOTS (where the screenshots go) in the environment; NODE_PATH finds puppeteer-core and axe-core.
-const { execFileSync, spawn } = require("node:child_process");
+// The page through Debian's chromium, as a user works it: clicks, keys, file choosers and dialogs (the
+// harness, page-harness.cjs, says how it is opened). What the page puts on the wire is held against
+// build/omro-cli dump of the same map; the firmware upgrade goes into the simulated bootloader.
+//   node page-test.cjs    with SITE, OMRO_CLI, WORK and SHOTS (where the screenshots go) in the environment.
 const fs = require("node:fs");
 const path = require("node:path");
-const puppeteer = require("puppeteer-core");
+const {
+    consoleErrors, surfaceX, upgradePort, work, mapFile, dumpBytes, expect, startServer, launchBrowser,
+    openPage, closePage, caption, choose, editRec1, answerBox, connectTo, loadThroughPicker,
+} = require("./page-harness.cjs");
 
-// SITE is served with the folder above it, whose test/ holds the simulated bootloader built to wasm.
-const [site, cli, work, shots] = ["SITE", "OMRO_CLI", "WORK", "SHOTS"].map((name) => path.resolve(process.env[name]));
-const upgradePort = "Vexlar firmware upgrade";
-const fakeMidi = fs.readFileSync(path.join(__dirname, "fake-midi.js"), "utf8");
+const shots = path.resolve(process.env.SHOTS);
 const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
-const surfaceX = "Zentrola Pro X";
-
 let failures = 0, cases = 0;
-const consoleErrors = [];
-
-function omroCli(...args) {
-    return execFileSync(cli, args, { cwd: work, encoding: "utf8" });
-}
-
-// A map made by omro-cli: a User Defined map with the edits given as omro-cli set's arguments.
-function mapFile(name, ...edits) {
-    const file = path.join(work, name);
-    omroCli("new", "--mode", "user-defined", "--force", file);
-    for (const edit of edits) omroCli("set", file, ...edit);
-    return file;
-}
-
-function dumpBytes(file) {
-    return omroCli("dump", file).trim().split("\n").map((line) => line.trim().split(/\s+/).map((hex) => parseInt(hex, 16)));
-}
-
-function expect(condition, text) {
-    if (!condition) throw new Error(text);
-}
-
-async function startServer() {
-    const server = spawn(process.execPath, [path.join(__dirname, "..", "tools", "serve.mjs"), path.dirname(site), "0"], { stdio: ["ignore", "pipe", "inherit"] });
-    const address = await new Promise((resolve, reject) => {
-        server.stdout.once("data", (data) => resolve(String(data).trim() + path.basename(site) + "/"));
-        server.once("exit", () => reject(new Error("the server stopped")));
-    });
-    return { server, address };
-}
-
-function chromiumPath() {
-    return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"], { encoding: "utf8" }).trim();
-}
-
-async function openPage(browser, address, world = "ports", ports = [surfaceX], viewport = { width: 1366, height: 768 }) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setViewport(viewport);
-    page.on("console", (message) => { if (message.type() === "error") consoleErrors.push(`${world}: ${message.text()}`); });
-    page.on("pageerror", (error) => consoleErrors.push(`${world}: ${error.message}`));
-    await page.evaluateOnNewDocument(`${fakeMidi}(${JSON.stringify(world)}, ${JSON.stringify(ports)});`);
-    // Save File writes through this instead of the browser's picker; the bytes stay in window.omroSaved.
-    await page.evaluateOnNewDocument(() => {
-        window.omroSaved = [];
-        window.showSaveFilePicker = async (options) => ({
-            name: options.suggestedName,
-            createWritable: async () => {
-                const parts = [];
-                return { write: async (blob) => { parts.push(new Uint8Array(await blob.arrayBuffer())); },
-                         close: async () => { window.omroSaved.push(Array.from(parts.flatMap((p) => Array.from(p)))); } };
-            },
-        });
-    });
-    await page.goto(address, { waitUntil: "load" });
-    await page.waitForSelector('main[aria-busy="false"]', { timeout: 20000 });
-    page.omroContext = context;
-    return page;
-}
-
-async function closePage(page) {
-    await page.omroContext.close();
-}
-
-const caption = (page, id) => page.$eval(`[data-control-id="${id}"]`, (g) => g.getAttribute("aria-label"));
-
-async function choose(page, selector, value) {
-    await page.select(selector, String(value));
-}
-
-// REC 1 to CC 7 on channel 5 in User Defined (MCP), through the selectors.
-async function editRec1(page) {
-    await page.click('[data-control-id="1"]');
-    await choose(page, "#control-mode", "user-defined");
-    await choose(page, "#msg-type", 11);
-    await choose(page, "#channel", 5);
-    await choose(page, "#message", 7);
-}
-
-// The box the page shows: its title and text; answers with the button named.
-async function answerBox(page, answer) {
-    await page.waitForSelector("#message-box[open]", { timeout: 10000 });
-    const box = await page.$eval("#message-box", (d) => ({ title: d.querySelector("h2").textContent, text: d.querySelector(".message-text").textContent }));
-    const buttons = await page.$$("#message-box-buttons button");
-    for (const button of buttons) {
-        if ((await button.evaluate((b) => b.textContent)) === answer) { await button.click(); break; }
-    }
-    await page.waitForSelector("#message-box:not([open])");
-    return box;
-}
-
-async function connectTo(page, name) {
-    await page.click("#connect-button");
-    await page.waitForSelector("#device-box[open]");
-    await page.select("#device-list", name);
-    await page.click("#device-connect");
-    await page.waitForSelector("#device-box:not([open])");
-}
-
-async function loadThroughPicker(page, file) {
-    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#load-button")]);
-    await chooser.accept([file]);
-}
 
 const tests = [];
 const test = (name, body) => tests.push({ name, body });
@@ -383,12 +276,7 @@ test("screenshots at 1366 x 768 and 1024 x 600, and no serious accessibility fau
 (async () => {
     fs.mkdirSync(shots, { recursive: true });
     const { server, address } = await startServer();
-    const args = ["--headless=new", "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                  "--no-first-run", "--no-default-browser-check", "--disable-default-apps", "--disable-extensions",
-                  "--metrics-recording-only", "--disable-breakpad", "--password-store=basic"];
-    if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-    const browser = await puppeteer.launch({ executablePath: chromiumPath(), args, headless: true,
-                                             userDataDir: fs.mkdtempSync(path.join(work, "chromium-")) });
+    const browser = await launchBrowser();
     try {
         for (const { name, body } of tests) {
             cases++;
