@@ -123,6 +123,10 @@ export interface OmroCore {
     // Refused unless the editor's boxes offer it; each field given is one undoable step, as each box is.
     setControl(id: number, change: ControlChange): Outcome<{ control: Control }>;
     sharedMessages(): SharedMessage[];         // for the current product
+    // Touch-to-find: the controls that send what the surface sent (a MIDI message from its input) and that
+    // the current product's picture shows, in id order; the first is the one the touch selects. Empty for
+    // a message no control sends, or one that is no touch (a release, a clock).
+    touchedControls(bytes: Uint8Array): number[];
     geometry(): SurfaceGeometry;
 
     // The mapping transfer of the current map to the current product, as the desktop's Send Data.

@@ -96,6 +96,12 @@
                 [id, numberOr(change.type), numberOr(change.channel), numberOr(change.value)]);
   };
   Module["sharedMessages"] = function () { return json("omro_shared_messages"); };
+  Module["touchedControls"] = function (bytes) {
+    enter();
+    return withBytes(bytes, function (pointer, size) {
+      return json("omro_touched_controls", ["number", "number"], [pointer, size]);
+    });
+  };
   Module["geometry"] = function () { return json("omro_geometry"); };
 
   Module["transfer"] = function () {

@@ -16,6 +16,7 @@ class Panel {
     private selected: number | null = null;
     private access: MIDIAccess | null = null;
     private portName = "";
+    private touchInput: MIDIInput | null = null;
     private fileName = "";
     // Work not yet saved to a file. Kept here, not read from the core alone, since keeping the map in the
     // browser's storage saves it in the core's eyes, and since a map restored from an earlier visit that
@@ -293,9 +294,31 @@ class Panel {
         } else {
             this.showConnection("");
         }
-        const input = inputNamed(access, chosen);
-        if (input) input.addEventListener("midimessage", () => { /* touches are found once the core reads them */ });
+        this.listenTo(inputNamed(access, chosen));
     }
+
+    // Touch-to-find: a control touched on the surface is selected on the picture, and every control that
+    // sends the same message flashes.
+    private listenTo(input: MIDIInput | null): void {
+        this.touchInput?.removeEventListener("midimessage", this.touched);
+        this.touchInput = input;
+        input?.addEventListener("midimessage", this.touched);
+    }
+
+    private readonly touched = (event: Event): void => {
+        const data = (event as MIDIMessageEvent).data;
+        // The core cannot be asked while it uploads; the surface is in its bootloader then anyway.
+        if (!data || this.core.uploading || document.querySelector("dialog[open]")) return;
+        const found = this.core.touchedControls(data);
+        if (!found.length) return;
+        this.select(found[0]);
+        for (const id of found) {
+            const group = this.picture?.controls.get(id);
+            group?.classList.remove("touched");
+            void group?.getBoundingClientRect();
+            group?.classList.add("touched");
+        }
+    };
 
     private portsChanged(): void {
         if (!this.access || !this.portName) return;

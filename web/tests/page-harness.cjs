@@ -127,5 +127,5 @@ async function launchBrowser() {
                               userDataDir: fs.mkdtempSync(path.join(work, "chromium-")) });
 }
 
-module.exports = { consoleErrors, surfaceX, upgradePort, work, mapFile, dumpBytes, expect, startServer, launchBrowser,
+module.exports = { consoleErrors, surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser,
                    openPage, closePage, caption, choose, editRec1, answerBox, connectTo, loadThroughPicker };

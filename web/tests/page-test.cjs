@@ -5,7 +5,7 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const {
-    consoleErrors, surfaceX, upgradePort, work, mapFile, dumpBytes, expect, startServer, launchBrowser,
+    consoleErrors, surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser,
     openPage, closePage, caption, choose, editRec1, answerBox, connectTo, loadThroughPicker,
 } = require("./page-harness.cjs");
 
@@ -33,6 +33,29 @@ test("an edit of REC 1 sent to Zentrola Pro X puts omro-cli dump's bytes on the 
     const times = [...new Set(wire.map((m) => m.timestamp))].sort((a, b) => a - b);
     const closest = Math.min(...times.slice(1).map((t, i) => t - times[i]));
     expect(times.length > 1 && closest >= 2 - 1e-6, `two paced messages ${closest} ms apart`);
+    await closePage(page);
+});
+
+test("a control touched on the surface is selected on the page, the XS picture finding only its own", async (browser, address) => {
+    const page = await openPage(browser, address);
+    await editRec1(page);
+    await connectTo(page, surfaceX);
+    const touch = async (bytes) => {
+        await page.evaluate((name, bytes) => window.omroFakeMidi.play(name, bytes), surfaceX, bytes);
+        return page.$eval('[data-control-id][aria-pressed="true"]', (g) => g.getAttribute("data-control-id"));
+    };
+    // The edited REC 1 (CC 7 on channel 5); REC 2's factory note (C#(-1), channel 1); a release selects nothing.
+    expect(await touch([0xb4, 7, 127]) === "1", "a touch of CC 7 on channel 5 did not select REC 1");
+    expect(await touch([0x90, 1, 127]) === "2", "a touch of REC 2's note did not select it");
+    expect(await touch([0xb4, 7, 0]) === "2", "a released controller moved the selection");
+    const [, , , type, channel, value] = omroCli("show", mapFile("factory.omro")).split("\n").find((line) => line.startsWith("41\t")).split("\t");
+    expect(type === "note", `control 41 sends ${type}`);
+    const name41 = [0x90 + Number(channel) - 1, Number(value), 127];
+    expect(await touch(name41) === "41", "a touch of control 41 did not select it on the X");
+    await page.click("#product-button");
+    await page.click('[data-control-id="2"]');
+    const onXs = await touch(name41);
+    expect(onXs === "2", `the XS picture, which lacks control 41, selected ${onXs} for it`);
     await closePage(page);
 });
 
