@@ -52,7 +52,7 @@ export interface Control {
 
 // What the editor's boxes offer for a control in the current mode, the values labelled for the type.
 export interface ControlChoices {
-    types: { type: number; name: string }[];
+    types: { type: number; name: string; label: string }[];   // name: the file's word ("cc"); label: the box's ("CC")
     channels: number[];
     values: { value: number; label: string }[];
 }

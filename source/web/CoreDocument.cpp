@@ -318,6 +318,8 @@ EMSCRIPTEN_KEEPALIVE const char* omro_choices (int id)
             auto object = std::make_unique<juce::DynamicObject>();
             object->setProperty ("type", messageTypeForIndex (kind, i));
             object->setProperty ("name", typeText (messageTypeForIndex (kind, i)));
+            // The Msg Type box's own word for it, as the editor lists it: "Note", "CC", "Program", "Pitch".
+            object->setProperty ("label", messageTypeName (isButtonControl (id) ? i : 2 * i + 1));
             types.add (juce::var (object.release()));
         }
 

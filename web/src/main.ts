@@ -178,7 +178,7 @@ class Panel {
         const choices = this.core.choices(control.id);
         const tip = control.editable ? "" : mode === "user-defined" ? fixedTip : notEditableTip;
         if (control.hasTypeAndChannel && choices) {
-            this.typeBox.replaceChildren(...choices.types.map((t, i) => new Option(`${i + 1}) ${t.name}`, String(t.type))));
+            this.typeBox.replaceChildren(...choices.types.map((t, i) => new Option(`${i + 1}) ${t.label}`, String(t.type))));
             this.typeBox.value = String(control.type);
             this.channelBox.replaceChildren(...choices.channels.map((c) => new Option(String(c), String(c))));
             this.channelBox.value = String(control.channel);

@@ -134,7 +134,7 @@ test("a port that went away: Send Data says so, and Connect then lists it no mor
     await closePage(page);
 });
 
-test("the X/XS picture, the arrows, \"Also sent by\" and the accessible names", async (browser, address) => {
+test("the X/XS picture, the arrows, the Msg Type list, \"Also sent by\" and the accessible names", async (browser, address) => {
     const page = await openPage(browser, address);
     const count = async () => page.$$eval("[data-control-id]", (all) => all.length);
     const x = await count();
@@ -147,7 +147,14 @@ test("the X/XS picture, the arrows, \"Also sent by\" and the accessible names", 
     const focused = await page.evaluate(() => document.activeElement.getAttribute("data-control-id"));
     expect(focused === "2", `ArrowRight from REC 1 went to ${focused}`);
     await choose(page, "#control-mode", "user-defined");
-    await page.click('[data-control-id="2"]');
+    const typesOf = async (id) => {
+        await page.click(`[data-control-id="${id}"]`);
+        return (await page.$$eval("#msg-type option", (options) => options.map((o) => o.textContent))).join(", ");
+    };
+    for (const [id, types] of [[104, "1) CC, 2) Pitch"], [2, "1) Note, 2) CC, 3) Program"]]) {
+        const listed = await typesOf(id);
+        expect(listed === types, `control ${id}'s Msg Type lists ${listed}`);
+    }
     await choose(page, "#message", 0);
     await page.click('[data-control-id="1"]');
     const shared = await page.$eval("#also-sent-by", (p) => p.textContent);
