@@ -140,6 +140,13 @@ export interface OmroCore {
 
     // Firmware.
     checkFirmwareImage(product: ProductKey | number, fileName: string, image: Uint8Array): Outcome;
+    // The firmware server's catalogue: where to fetch it, and its answer read as the desktop reads it
+    // (answer null: none came, the server unreachable or refusing the page's origin). A refusal carries
+    // the desktop's sentence; "No firmware matches in the server, please try again manually!" means that
+    // the local file is the way.
+    firmwareCatalogueUrl(product: ProductKey | number): string;
+    firmwareReleases(product: ProductKey | number, answer: { status: number; body: Uint8Array } | null):
+        Outcome<{ releases: { label: string; url: string }[] }>;   // label: "Zentrola Pro X v1.2"
     upgradeRequests(product: ProductKey | number): Uint8Array[];   // sent to the running device's port
     // Runs the desktop's upload (connect, erase, blocks, reset) and then sends the reset to the upgrade
     // port as the desktop does after every upload. Resolves with the desktop's result texts. While it runs

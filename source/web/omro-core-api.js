@@ -134,6 +134,17 @@
       return json("omro_check_image", ["number", "string", "number", "number"], [codeOf(product), fileName, pointer, size]);
     });
   };
+  Module["firmwareCatalogueUrl"] = function (product) {
+    return json("omro_catalogue_url", ["number"], [codeOf(product)]);
+  };
+  Module["firmwareReleases"] = function (product, answer) {
+    enter();
+    var body = answer && answer.body ? answer.body : new Uint8Array(0);
+    return withBytes(body, function (pointer, size) {
+      return json("omro_firmware_releases", ["number", "number", "number", "number", "number"],
+                  [codeOf(product), answer ? 1 : 0, answer ? answer.status : 0, pointer, size]);
+    });
+  };
   Module["upgradeRequests"] = function (product) {
     return json("omro_upgrade_requests", ["number"], [codeOf(product)]).map(function (m) { return Uint8Array.from(m); });
   };

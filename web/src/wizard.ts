@@ -1,12 +1,17 @@
-// The firmware upgrade wizard in the page: the desktop's five steps (Connect, Erase, Activate, Load File,
-// Upgrade) with its texts, over Web MIDI. Which port is which product, which requests enter the upgrade
+// The firmware upgrade wizard in the page: the desktop's five steps (Connect, Erase, Activate, Select
+// Version, Upgrade) with its texts, over Web MIDI; the releases come from the firmware server through the
+// page's fetch, or the image from a local file. Which port is which product, which requests enter the upgrade
 // mode, whether an image fits and the whole upload with its reset are the core's.
 import type { OmroCore, ProductKey } from "../omro-core.js";
 import { ask, choosePort, element, tell } from "./dialogs.js";
 import { inputNamed, midiFailureText, outputNamed, requestAccess } from "./midi.js";
 
-const makerWebsite = "www.example.com";
 const deviceChooserTitle = "Choose Your Vexlar Device";
+const serverFailureAdvice = "Choose a firmware file (.bin) on this computer instead.";
+const noMatchingFirmwareText = "No firmware matches in the server, please try again manually!";
+const localFileText = "A file on this computer\u2026";
+const imageDownloadDeadlineMs = 60_000;
+const catalogueDeadlineMs = 10_000;
 const startWarning = "\n* IMPORTANT WARNING! *\n\nFAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR DEVICE!!\n\n"
     + "- Connect ONLY the device you want to update\n- Make sure the power supply is connected (if any)\n"
     + "- Connect device directly to computer (no hub)\n- Do not touch device during firmware update";
@@ -15,7 +20,7 @@ const steps = [
     { name: "Connect", text: "Please connect your Vexlar device and click \"Connect\" button to create the connection." },
     { name: "Erase", text: "Click \"Erase\" button to enter into \"Firmware upgrade mode\"." },
     { name: "Activate", text: "Click \"Activate\" button to activate the \"Firmware upgrade mode\"." },
-    { name: "Load File", text: `Download the latest firmware on "${makerWebsite}", then click the "Load File" button to browse the firmware file.` },
+    { name: "Select Version", text: "Click \"Select Version\", the process will automatically search for the most up to date firmware for your device at our website." },
     { name: "Upgrade", text: "Click \"Upgrade\" to start the file upload process." },
 ] as const;
 
@@ -94,7 +99,7 @@ class FirmwareWizard {
         this.busy = true;
         this.enableSteps();
         try {
-            await [() => this.connect(), () => this.erase(), () => this.activate(), () => this.loadFile(), () => this.upgrade()][step]();
+            await [() => this.connect(), () => this.erase(), () => this.activate(), () => this.selectVersion(), () => this.upgrade()][step]();
         } finally {
             this.busy = false;
             this.enableSteps();
@@ -146,8 +151,50 @@ class FirmwareWizard {
         this.setStep(2);
     }
 
-    private async loadFile(): Promise<void> {
+    // The server's releases for the product, or a local file: when the server cannot be asked (or refuses
+    // the page's origin, which a browser does not tell apart) it says so, and the file chooser follows.
+    private async selectVersion(): Promise<void> {
         this.setStep(2);
+        let answer: { status: number; body: Uint8Array } | null = null;
+        try {
+            const response = await fetch(this.core.firmwareCatalogueUrl(this.product), { signal: AbortSignal.timeout(catalogueDeadlineMs) });
+            answer = { status: response.status, body: new Uint8Array(await response.arrayBuffer()) };
+        } catch {
+            answer = null;
+        }
+        const read = this.core.firmwareReleases(this.product, answer);
+        if (read.ok) {
+            const labels = read.releases.map((release) => release.label);
+            const chosen = await choosePort("Firmware Version", [...labels, localFileText], "OK", "");
+            if (!chosen) return;
+            const release = read.releases[labels.indexOf(chosen)];
+            if (release) {
+                await this.download(release.url);
+                return;
+            }
+        } else if (read.error !== noMatchingFirmwareText) {
+            await tell("Select Version", `${read.error}\n${serverFailureAdvice}`);
+        }
+        await this.loadFile();
+    }
+
+    private async download(url: string): Promise<void> {
+        let bytes: Uint8Array | null = null;
+        try {
+            const response = url ? await fetch(url, { signal: AbortSignal.timeout(imageDownloadDeadlineMs) }) : null;
+            if (response?.ok) bytes = new Uint8Array(await response.arrayBuffer());
+        } catch {
+            bytes = null;
+        }
+        if (!bytes) {
+            await tell("Firmware Donwload", "Could not download firmware file");
+            return;
+        }
+        const fileName = decodeURIComponent(new URL(url).pathname.split("/").pop() || "") || "The downloaded file";
+        await this.takeImage(fileName, bytes);
+    }
+
+    private async loadFile(): Promise<void> {
         const input = element<HTMLInputElement>("firmware-input");
         const file = await new Promise<File | null>((resolve) => {
             input.value = "";
@@ -156,13 +203,17 @@ class FirmwareWizard {
             input.click();
         });
         if (!file) return;
-        const bytes = new Uint8Array(await file.arrayBuffer());
-        const check = this.core.checkFirmwareImage(this.product, file.name.toLowerCase(), bytes);
+        await this.takeImage(file.name, new Uint8Array(await file.arrayBuffer()));
+    }
+
+    // Refused now, while another image can still be chosen, rather than by the upload.
+    private async takeImage(fileName: string, bytes: Uint8Array): Promise<void> {
+        const check = this.core.checkFirmwareImage(this.product, fileName.toLowerCase(), bytes);
         if (!check.ok) {
             await tell("Load File", check.error);
             return;
         }
-        this.image = { fileName: file.name, bytes };
+        this.image = { fileName, bytes };
         this.setStep(3);
     }
 

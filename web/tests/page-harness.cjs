@@ -53,7 +53,12 @@ async function openPage(browser, address, world = "ports", ports = [surfaceX], v
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport(viewport);
-    page.on("console", (message) => { if (message.type() === "error") consoleErrors.push(`${world}: ${message.text()}`); });
+    // The firmware server's refusals that a test plays are the browser's to report, not the page's faults.
+    page.on("console", (message) => {
+        if (message.type() === "error" && !message.location().url?.startsWith("https://firmware.example.com/")) {
+            consoleErrors.push(`${world}: ${message.text()}`);
+        }
+    });
     page.on("pageerror", (error) => consoleErrors.push(`${world}: ${error.message}`));
     await page.evaluateOnNewDocument(`${fakeMidi}(${JSON.stringify(world)}, ${JSON.stringify(ports)});`);
     // Save File writes through this instead of the browser's picker; the bytes stay in window.omroSaved.

@@ -225,8 +225,23 @@ async function pickPort(page, name) {
     await page.waitForSelector("#device-box:not([open])");
 }
 
-// Through the wizard's first four steps to the Upgrade button, with IMAGE as the local file.
-async function wizardUpToUpgrade(page, address, image) {
+// The firmware server as the page's fetch meets it: ANSWERS maps an address to { status, body, type }, or
+// to "refuse" for a server that does not answer the page (unreachable, or refusing its origin). The page's
+// own files pass.
+const catalogueUrl = "https://firmware.example.com/vexlar/firmware-special.xml";
+async function firmwareServer(page, answers) {
+    await page.setRequestInterception(true);
+    page.on("request", (request) => {
+        const answer = answers[request.url()];
+        if (!answer) return request.continue();
+        if (answer === "refuse") return request.abort("failed");
+        return request.respond({ status: answer.status, body: answer.body, contentType: answer.type ?? "application/octet-stream",
+                                 headers: { "Access-Control-Allow-Origin": "*" } });
+    });
+}
+
+// Through the wizard's first three steps to Select Version.
+async function wizardUpToSelectVersion(page, address) {
     await page.click("#firmware-button");
     const warning = await answerBox(page, "OK");
     expect(warning.title === "Firmware Upgrader about to start", `the wizard began with ${JSON.stringify(warning)}`);
@@ -239,12 +254,22 @@ async function wizardUpToUpgrade(page, address, image) {
     await plugBootloader(page, address);
     await wizardStep(page, "Activate");
     await pickPort(page, upgradePort);
+    await page.waitForFunction(() => [...document.querySelectorAll("#wizard-steps button")].find((b) => b.textContent === "Select Version")?.disabled === false);
+}
+
+const upgradeReady = (page) =>
+    page.waitForFunction(() => [...document.querySelectorAll("#wizard-steps button")].find((b) => b.textContent === "Upgrade")?.disabled === false);
+
+// Through the wizard's first four steps to the Upgrade button, with IMAGE as the local file (the server
+// listing no release for the product, the file chooser comes at once).
+async function wizardUpToUpgrade(page, address, image) {
+    await firmwareServer(page, { [catalogueUrl]: { status: 200, body: "<list></list>", type: "text/xml" } });
+    await wizardUpToSelectVersion(page, address);
     const file = path.join(work, "zentrola_pro_x_test.bin");
     fs.writeFileSync(file, image);
-    await page.waitForFunction(() => [...document.querySelectorAll("#wizard-steps button")].find((b) => b.textContent === "Load File")?.disabled === false);
-    const [chooser] = await Promise.all([page.waitForFileChooser(), wizardStep(page, "Load File")]);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), wizardStep(page, "Select Version")]);
     await chooser.accept([file]);
-    await page.waitForFunction(() => [...document.querySelectorAll("#wizard-steps button")].find((b) => b.textContent === "Upgrade")?.disabled === false);
+    await upgradeReady(page);
 }
 
 function testImage(size) {
@@ -263,6 +288,41 @@ test("the firmware wizard's five steps upload a local image that the simulated b
     expect(await page.evaluate((bytes) => window.omroBootloader.holds(bytes), Array.from(image)), "the bootloader does not hold the image");
     expect((await page.evaluate(() => window.omroBootloader.received())).resets >= 1, "no reset after the upload");
     await closePage(page);
+});
+
+test("Select Version: a release from the firmware server is uploaded, and a server that does not answer says so", async (browser, address) => {
+    const image = testImage(4096);
+    const catalogue = '<list><a pid="94" name="Zentrola Pro X" version="9.9" fw="x/zentrola_pro_x_v9.bin"/>'
+                    + '<a pid="130" name="Zentrola Pro XS" version="9.9" fw="x/zentrola_pro_xs_v9.bin"/></list>';
+    for (const [server, expectedBox] of [
+        ["refuse", "The firmware server is currently unavailable.\nChoose a firmware file (.bin) on this computer instead."],
+        ["lists", null],
+    ]) {
+        const page = await openPage(browser, address);
+        await firmwareServer(page, server === "refuse" ? { [catalogueUrl]: "refuse" } : {
+            [catalogueUrl]: { status: 200, body: catalogue, type: "text/xml" },
+            "https://firmware.example.com/vexlar/x/zentrola_pro_x_v9.bin": { status: 200, body: image },
+        });
+        await wizardUpToSelectVersion(page, address);
+        if (expectedBox) {
+            await wizardStep(page, "Select Version");
+            const [chooser, box] = await Promise.all([page.waitForFileChooser(), answerBox(page, "OK")]);
+            expect(box.title === "Select Version" && box.text === expectedBox, `an unanswering server said ${JSON.stringify(box)}`);
+            await chooser.cancel();
+        } else {
+            await wizardStep(page, "Select Version");
+            await page.waitForSelector("#device-box[open]");
+            const offered = await page.$$eval("#device-list option", (options) => options.map((o) => o.textContent));
+            expect(JSON.stringify(offered) === JSON.stringify(["Zentrola Pro X v9.9", "A file on this computer\u2026"]), `the releases offered: ${JSON.stringify(offered)}`);
+            await pickPort(page, "Zentrola Pro X v9.9");
+            await upgradeReady(page);
+            await wizardStep(page, "Upgrade");
+            const done = await answerBox(page, "OK");
+            expect(done.title === "Firmware Upgrade Success", `the upload ended with ${JSON.stringify(done)}`);
+            expect(await page.evaluate((bytes) => window.omroBootloader.holds(bytes), Array.from(image)), "the bootloader does not hold the server's image");
+        }
+        await closePage(page);
+    }
 });
 
 test("Stop mid-upload ends it with the stopped text and the reset, and leaving the page is asked about meanwhile", async (browser, address) => {
