@@ -112,8 +112,8 @@ for arguments in "${MISSING[@]}"; do
 done
 
 # The page's core module (build-web/site/omro-core.js) against the same Linux omro-cli.
-OMRO_CLI="$BUILD/omro-cli" node --test "$ROOT/tests/web/core.test.mjs" > "$WORK/core-tests" 2>&1 \
-    || { fail "the core module's tests (tests/web/core.test.mjs)"; grep -E '^not ok|error:' "$WORK/core-tests" | head -n 20; }
+OMRO_CLI="$BUILD/omro-cli" node --test "$ROOT/tests/web/core.test.mjs" "$ROOT/tests/web/page-core.test.mjs" > "$WORK/core-tests" 2>&1 \
+    || { fail "the core module's tests (tests/web/core.test.mjs, page-core.test.mjs)"; grep -E '^not ok|error:' "$WORK/core-tests" | head -n 20; }
 
 # The page (build-web/site) in Debian's chromium, driven as a user would by web/tests/page-test.cjs; its
 # screenshots go to build-web/screenshots/.

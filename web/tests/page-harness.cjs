@@ -123,6 +123,15 @@ async function loadThroughPicker(page, file) {
     await chooser.accept([file]);
 }
 
+// Whether the page would ask before being left: its beforeunload handler cancels the event.
+function leavingIsAsked(page) {
+    return page.evaluate(() => {
+        const event = new Event("beforeunload", { cancelable: true });
+        window.dispatchEvent(event);
+        return event.defaultPrevented;
+    });
+}
+
 async function launchBrowser() {
     const args = ["--headless=new", "--disable-background-networking", "--disable-component-update", "--disable-sync",
                   "--no-first-run", "--no-default-browser-check", "--disable-default-apps", "--disable-extensions",
@@ -133,4 +142,4 @@ async function launchBrowser() {
 }
 
 module.exports = { consoleErrors, surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser,
-                   openPage, closePage, caption, choose, editRec1, answerBox, connectTo, loadThroughPicker };
+                   openPage, closePage, caption, choose, editRec1, answerBox, connectTo, loadThroughPicker, leavingIsAsked };

@@ -6,7 +6,7 @@ const fs = require("node:fs");
 const path = require("node:path");
 const {
     consoleErrors, surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser,
-    openPage, closePage, caption, choose, editRec1, answerBox, connectTo, loadThroughPicker,
+    openPage, closePage, caption, choose, editRec1, answerBox, connectTo, loadThroughPicker, leavingIsAsked,
 } = require("./page-harness.cjs");
 
 const shots = path.resolve(process.env.SHOTS);
@@ -59,7 +59,7 @@ test("a control touched on the surface is selected on the page, the XS picture f
     await closePage(page);
 });
 
-test("undo, redo, save, the question before loading over unsaved work, load, and the map kept for the next visit", async (browser, address) => {
+test("undo, redo, save, the questions before loading over or leaving unsaved work, load, and the map kept for the next visit", async (browser, address) => {
     const page = await openPage(browser, address);
     await editRec1(page);
     await page.click("#undo-button");
@@ -72,8 +72,10 @@ test("undo, redo, save, the question before loading over unsaved work, load, and
     expect(question.title === "Unsaved Mapping", `no question before loading over the edit: ${JSON.stringify(question)}`);
     expect((await caption(page, 1)).includes("CC 7"), "Cancel still loaded the file");
 
+    expect(await leavingIsAsked(page), "leaving with unsaved work was not asked about");
     await page.click("#save-button");
     await page.waitForFunction(() => window.omroSaved.length === 1);
+    expect(!(await leavingIsAsked(page)), "leaving after Save File was still asked about");
     const saved = await page.evaluate(() => window.omroSaved[0]);
     const made = fs.readFileSync(mapFile("rec1.omro", ["1", "--type", "cc", "--chan", "5", "--value", "7"]));
     fs.writeFileSync(path.join(work, "saved-by-page.omro"), Buffer.from(saved));
@@ -332,12 +334,7 @@ test("Stop mid-upload ends it with the stopped text and the reset, and leaving t
     await wizardStep(page, "Upgrade");
     await page.waitForFunction(() => document.querySelector("#wizard-progress").value > 0.81 || document.querySelector("#message-box").open);
     expect(!(await page.$("#message-box[open]")), `the upload ended before the stop: ${await page.$eval("#message-box", (d) => d.textContent)}`);
-    const leaving = await page.evaluate(() => {
-        const event = new Event("beforeunload", { cancelable: true });
-        window.dispatchEvent(event);
-        return event.defaultPrevented;
-    });
-    expect(leaving, "leaving mid-upload was not asked about");
+    expect(await leavingIsAsked(page), "leaving mid-upload was not asked about");
     await page.click("#wizard-stop");
     const box = await answerBox(page, "OK");
     expect(box.title === "Firmware Upgrade Error" && box.text === "The firmware upgrade was stopped before it ended", `the stop ended with ${JSON.stringify(box)}`);
