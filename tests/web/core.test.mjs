@@ -242,7 +242,6 @@ test("a stop mid-upload ends with the stopped text and the reset sent to the upg
   assert.deepEqual(result, { ok: false, error: "The firmware upgrade was stopped before it ended" });
   assert.ok(bootloader.received().blocks < 16, `${bootloader.received().blocks} blocks after the stop`);
   assert.equal(bootloader.received().resets, 1, "the reset after the stop reached the device");
-  assert.equal(sent.length % 2 === 0 || sent.length > 0, true);
   const tail = sent.slice(-17).map((m) => m.bytes[1] * 16 + m.bytes[2]);
   assert.deepEqual(tail.slice(0, 14), [...Array(10).fill(0x55), 0x1d, 0x03, 0x00, 0x49], "a frame's header");
   assert.equal(tail[14], 0x02, "the reset command");
