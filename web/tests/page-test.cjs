@@ -121,7 +121,7 @@ for (const [world, ports, words] of [
     });
 }
 
-test("a port that went away: Send Data says so, and Connect then lists it no more", async (browser, address) => {
+test("Connect lists only the ports that name the surface; one that went away: Send Data says so and sends nothing", async (browser, address) => {
     const page = await openPage(browser, address, "ports", [surfaceX, "Some synthesizer"]);
     await page.click("#connect-button");
     await page.waitForSelector("#device-box[open]");
