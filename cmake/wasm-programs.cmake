@@ -29,11 +29,11 @@ target_link_options(omro-core PRIVATE -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAM
 set_property(TARGET omro-core APPEND PROPERTY LINK_DEPENDS "${omro_core_api};${omro_core_node}")
 set_target_properties(omro-core PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site SUFFIX .js)
 
-# The simulated bootloader for node, which the tests of the core upload to (tests/web).
+# The simulated bootloader for node and the browser, which the tests of the core and of the page upload to (tests/web, web/tests).
 add_executable(omro-simulated-bootloader ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/SimulatedBootloaderModule.cpp)
 target_link_libraries(omro-simulated-bootloader PRIVATE omro_simulation)
 target_link_options(omro-simulated-bootloader PRIVATE -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createSimulatedBootloader
-    -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1
+    -sENVIRONMENT=web,node -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1
     -sEXPORTED_FUNCTIONS=_malloc,_free -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
     --extern-pre-js ${omro_core_node})
 set_target_properties(omro-simulated-bootloader PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test SUFFIX .mjs)

@@ -36,6 +36,30 @@ build_web_zlib() {
     touch "$WEBDEPS/zlib.done"
 }
 
+# The page's tools from npm (the TypeScript checker, esbuild, and the tests' puppeteer-core and axe-core), as
+# web/package-lock.json pins them, into the build folder; puppeteer-core downloads no browser.
+install_web_tools() {
+    local tools="$WEB/npm"
+    cmp -s "$ROOT/web/package-lock.json" "$tools/package-lock.json" && [ -d "$tools/node_modules" ] && return
+    rm -rf "$tools"
+    mkdir -p "$tools"
+    cp "$ROOT/web/package.json" "$ROOT/web/package-lock.json" "$tools/"
+    (cd "$tools" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+}
+
+# The page into build-web/site/, beside the core module: its TypeScript checked and bundled, its static files.
+build_web_site() {
+    local site="$WEB/site" bin="$WEB/npm/node_modules/.bin"
+    "$bin/tsc" -p "$ROOT/web/tsconfig.json"
+    # The core module (omro-core.js and .wasm) is already there: CMake links it into the same folder.
+    mkdir -p "$site"
+    rm -f "$site/omro.js" "$site/omro.js.map"
+    "$bin/esbuild" "$ROOT/web/src/main.ts" --bundle --format=esm --target=es2022 --sourcemap \
+        --external:./omro-core.js --outfile="$site/omro.js" --log-level=warning
+    cp -r "$ROOT/web/site/." "$site/"
+    echo "build-web.sh: the page is in $site"
+}
+
 # Replaces FROM by TO in FILE, and stops the build when FROM is not there: a JUCE that changed is looked at.
 change_line() {
     local file="$1" from="$2" to="$3"
@@ -69,3 +93,5 @@ if [ ! -f "$WEB/CMakeCache.txt" ]; then
         -DOMRO_JUCE_MODULES="$JUCE_COPY" -DOMRO_WEB_DEPS="$WEBDEPS"
 fi
 cmake --build "$WEB" --parallel 2
+install_web_tools
+build_web_site

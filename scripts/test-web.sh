@@ -3,11 +3,12 @@
 # commands and files: each case runs in a folder of its own for each program, from the same files, and
 # must give the same stdout, stderr and exit status, and leave the same files byte for byte; then the node
 # tests of the page's core module (tests/web/core.test.mjs), also against the Linux omro-cli. Builds what is
-# missing first (scripts/build-web.sh, and the Linux programs).
+# missing first (scripts/build-web.sh, and the Linux programs). Last, the page in chromium (web/tests).
 source "$(dirname "$0")/common.sh"
 
 WEB="$ROOT/build-web"
 [ -f "$WEB/omro-cli.js" ] && [ -f "$WEB/site/omro-core.js" ] && [ -f "$WEB/test/omro-simulated-bootloader.mjs" ] \
+    && [ -f "$WEB/site/omro.js" ] \
     || "$ROOT/scripts/build-web.sh"
 [ -x "$BUILD/omro-cli" ] || { install_packages "${RUN_PACKAGES[@]}"; build_programs; }
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
@@ -111,10 +112,17 @@ for arguments in "${MISSING[@]}"; do
 done
 
 # The page's core module (build-web/site/omro-core.js) against the same Linux omro-cli.
-OMRO_CLI="$BUILD/omro-cli" node --test "$ROOT/tests/web/core.test.mjs" > "$WORK/core-tests" 2>&1 \
-    || { fail "the core module's tests (tests/web/core.test.mjs)"; grep -E '^not ok|error:' "$WORK/core-tests" | head -n 20; }
+OMRO_CLI="$BUILD/omro-cli" node --test "$ROOT/tests/web/core.test.mjs" "$ROOT/tests/web/page-core.test.mjs" > "$WORK/core-tests" 2>&1 \
+    || { fail "the core module's tests (tests/web/core.test.mjs, page-core.test.mjs)"; grep -E '^not ok|error:' "$WORK/core-tests" | head -n 20; }
 
-total=$((${#CASES[@]} + 1 + ${#MISSING[@]} + 1))
+# The page (build-web/site) in Debian's chromium, driven as a user would by web/tests/page-test.cjs; its
+# screenshots go to build-web/screenshots/.
+install_packages chromium
+mkdir -p "$WORK/page"
+SITE="$WEB/site" OMRO_CLI="$BUILD/omro-cli" WORK="$WORK/page" SHOTS="$WEB/screenshots" \
+    NODE_PATH="$WEB/npm/node_modules" node "$ROOT/web/tests/page-test.cjs" || fail "the page (above)"
+
+total=$((${#CASES[@]} + 1 + ${#MISSING[@]} + 1 + 1))
 if [ "$failures" -eq 0 ]; then
     echo "test-web: the node omro-cli agrees with the Linux one in all $total cases"
 else

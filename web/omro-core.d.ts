@@ -52,7 +52,7 @@ export interface Control {
 
 // What the editor's boxes offer for a control in the current mode, the values labelled for the type.
 export interface ControlChoices {
-    types: { type: number; name: string }[];
+    types: { type: number; name: string; label: string }[];   // name: the file's word ("cc"); label: the box's ("CC")
     channels: number[];
     values: { value: number; label: string }[];
 }
@@ -123,6 +123,10 @@ export interface OmroCore {
     // Refused unless the editor's boxes offer it; each field given is one undoable step, as each box is.
     setControl(id: number, change: ControlChange): Outcome<{ control: Control }>;
     sharedMessages(): SharedMessage[];         // for the current product
+    // Touch-to-find: the controls that send what the surface sent (a MIDI message from its input) and that
+    // the current product's picture shows, in id order; the first is the one the touch selects. Empty for
+    // a message no control sends, or one that is no touch (a release, a clock).
+    touchedControls(bytes: Uint8Array): number[];
     geometry(): SurfaceGeometry;
 
     // The mapping transfer of the current map to the current product, as the desktop's Send Data.
@@ -136,6 +140,13 @@ export interface OmroCore {
 
     // Firmware.
     checkFirmwareImage(product: ProductKey | number, fileName: string, image: Uint8Array): Outcome;
+    // The firmware server's catalogue: where to fetch it, and its answer read as the desktop reads it
+    // (answer null: none came, the server unreachable or refusing the page's origin). A refusal carries
+    // the desktop's sentence; "No firmware matches in the server, please try again manually!" means that
+    // the local file is the way.
+    firmwareCatalogueUrl(product: ProductKey | number): string;
+    firmwareReleases(product: ProductKey | number, answer: { status: number; body: Uint8Array } | null):
+        Outcome<{ releases: { label: string; url: string }[] }>;   // label: "Zentrola Pro X v1.2"
     upgradeRequests(product: ProductKey | number): Uint8Array[];   // sent to the running device's port
     // Runs the desktop's upload (connect, erase, blocks, reset) and then sends the reset to the upgrade
     // port as the desktop does after every upload. Resolves with the desktop's result texts. While it runs

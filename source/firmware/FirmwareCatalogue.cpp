@@ -116,6 +116,18 @@ bool isServerReachable (const juce::URL& url)
     return answer.completed && isSuccessStatus (answer.statusCode);
 }
 
+juce::Result checkCatalogueStatus (ProductCode code, bool completed, int statusCode)
+{
+    if (completed && isUnknownProductStatus (statusCode))
+        return juce::Result::fail ("The firmware server has no firmware list for " + productName (code) + " ("
+                                   + catalogueFileFor (code) + ": HTTP " + juce::String (statusCode) + ").");
+
+    if (! completed || ! isSuccessStatus (statusCode))
+        return juce::Result::fail (serverUnavailableText);
+
+    return juce::Result::ok();
+}
+
 juce::Result fetchFirmwareList (ProductCode code, juce::ValueTree& releases)
 {
     if (code < 0 || code == noProductCode)
@@ -125,13 +137,10 @@ juce::Result fetchFirmwareList (ProductCode code, juce::ValueTree& releases)
 
     // The probe, whose status also tells a server that does not know the product from one not reached.
     const auto probe = probeServer (url);
+    const auto status = checkCatalogueStatus (code, probe.completed, probe.statusCode);
 
-    if (probe.completed && isUnknownProductStatus (probe.statusCode))
-        return juce::Result::fail ("The firmware server has no firmware list for " + productName (code) + " ("
-                                   + catalogueFileFor (code) + ": HTTP " + juce::String (probe.statusCode) + ").");
-
-    if (! probe.completed || ! isSuccessStatus (probe.statusCode))
-        return juce::Result::fail (serverUnavailableText);
+    if (status.failed())
+        return status;
 
     DownloadLimits limits;
     limits.maximumBytes = maximumCatalogueSize;

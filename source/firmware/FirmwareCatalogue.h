@@ -31,6 +31,10 @@ constexpr const char* noMatchingFirmwareText = "No firmware matches in the serve
 // no catalogue for the product, which the failure says apart from a server that could not be reached.
 juce::Result fetchFirmwareList (ProductCode code, juce::ValueTree& releases);
 
+// What the catalogue request's answer status says: ok for a 2xx status; the server's lack of a list for
+// the product (404, 410) or its being unavailable (no answer, any other status) otherwise.
+juce::Result checkCatalogueStatus (ProductCode code, bool completed, int statusCode);
+
 // The part of fetchFirmwareList that reads the server's answer: parses it and keeps this product's releases.
 juce::Result parseFirmwareList (const void* answer, size_t size, ProductCode code, juce::ValueTree& releases);
 

@@ -1,4 +1,5 @@
 #include "ui/SurfaceTouchListener.h"
+#include "device/TouchedMessage.h"
 #include "firmware/ProductCatalogue.h"
 
 namespace omro
@@ -65,19 +66,7 @@ void SurfaceTouchListener::stop()
 
 std::optional<ControlMessage> SurfaceTouchListener::touchedMessage (const juce::MidiMessage& m)
 {
-    if (m.isNoteOn (false))
-        return ControlMessage { MessageType::note, m.getChannel(), m.getNoteNumber() };
-
-    if (m.isController() && m.getControllerValue() != 0)
-        return ControlMessage { MessageType::cc, m.getChannel(), m.getControllerNumber() };
-
-    if (m.isProgramChange())
-        return ControlMessage { MessageType::program, m.getChannel(), m.getProgramChangeNumber() };
-
-    if (m.isPitchWheel())
-        return ControlMessage { MessageType::pitch, m.getChannel(), 0 };
-
-    return std::nullopt;
+    return omro::touchedMessage (m);
 }
 
 void SurfaceTouchListener::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)

@@ -29,8 +29,8 @@ public:
     // The input port of the surface whose output is named so, in the latest list; empty when none.
     static juce::String findInputFor (const juce::String& outputPortName, const juce::StringArray& inputNames);
 
-    // The control message a touch sends, as a map compares it: a note on, a controller that is not
-    // released (value 0), a program change or a pitch bend. None for anything else.
+    // The control message a touch sends, as a map compares it (device/TouchedMessage, which the
+    // browser's core shares).
     static std::optional<ControlMessage> touchedMessage (const juce::MidiMessage& message);
 
     // On the message thread, in the order the messages arrived.

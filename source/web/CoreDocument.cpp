@@ -12,6 +12,7 @@
 #include "model/ZentrolaProX.h"
 #include "device/MappingTransfer.h"
 #include "device/SurfaceConnection.h"
+#include "device/TouchedMessage.h"
 #include "firmware/ProductCatalogue.h"
 #include <emscripten/emscripten.h>
 
@@ -317,6 +318,8 @@ EMSCRIPTEN_KEEPALIVE const char* omro_choices (int id)
             auto object = std::make_unique<juce::DynamicObject>();
             object->setProperty ("type", messageTypeForIndex (kind, i));
             object->setProperty ("name", typeText (messageTypeForIndex (kind, i)));
+            // The Msg Type box's own word for it, as the editor lists it: "Note", "CC", "Program", "Pitch".
+            object->setProperty ("label", messageTypeName (isButtonControl (id) ? i : 2 * i + 1));
             types.add (juce::var (object.release()));
         }
 
@@ -355,6 +358,25 @@ EMSCRIPTEN_KEEPALIVE const char* omro_set_control (int id, int type, int channel
     if (value >= 0)     binding.setValue (value);
 
     return replyJson (okReply ({ { "control", controlJson (id) } }));
+}
+
+// Touch-to-find: the controls of the current map that send what a touch on the surface sent and that the
+// current product's picture shows, in id order; the first is the one the touch selects.
+EMSCRIPTEN_KEEPALIVE const char* omro_touched_controls (const juce::uint8* data, int size)
+{
+    juce::Array<juce::var> ids;
+    const auto touched = size > 0 ? touchedMessage (juce::MidiMessage (data, size)) : std::nullopt;
+
+    if (touched.has_value())
+    {
+        const auto onXs = model().getProductCode() == vexlar::zentrolaProXSCode;
+
+        for (auto id : controlsSending (currentMode(), model().getCurrentMap(), *touched))
+            if (const auto* place = findControlPlace (id); place != nullptr && (! onXs || place->models == SurfaceModels::xAndXs))
+                ids.add (id);
+    }
+
+    return replyJson (ids);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* omro_shared_messages()

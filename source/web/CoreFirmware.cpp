@@ -5,6 +5,7 @@
 #include "web/CoreReply.h"
 #include "web/PageFile.h"
 #include "web/PageMidiPorts.h"
+#include "firmware/FirmwareCatalogue.h"
 #include "firmware/MidiInputHandler.h"
 #include "firmware/ProductCatalogue.h"
 #include "firmware/UpgradePorts.h"
@@ -98,6 +99,41 @@ EMSCRIPTEN_KEEPALIVE const char* omro_check_image (int code, const char* fileNam
     vexlar::MidiInputHandler handler (owner);
     const auto checked = checkImage (handler, name, image.file);
     return replyJson (checked.wasOk() ? okReply() : failureReply (checked));
+}
+
+// Where the page fetches the product's firmware catalogue: the server's base URL and the catalogue's name.
+EMSCRIPTEN_KEEPALIVE const char* omro_catalogue_url (int code)
+{
+    return replyJson (vexlar::firmwareServerBaseUrl() + vexlar::catalogueFileFor (code));
+}
+
+// The catalogue's answer as the page's fetch got it (completed 0: none came), read as the desktop's wizard
+// reads it: the product's releases, each with the release chooser's text and its download address (empty
+// for a path that is not a safe one), or the desktop's sentence for a server without a list or unavailable.
+EMSCRIPTEN_KEEPALIVE const char* omro_firmware_releases (int code, int completed, int statusCode,
+                                                         const juce::uint8* data, int size)
+{
+    juce::ValueTree releases ("firmwares");
+    auto read = vexlar::checkCatalogueStatus (code, completed != 0, statusCode);
+
+    if (read.wasOk())
+        read = vexlar::parseFirmwareList (data, (size_t) juce::jmax (0, size), code, releases);
+
+    if (read.failed())
+        return replyJson (failureReply (read));
+
+    juce::Array<juce::var> list;
+
+    for (int i = 0; i < releases.getNumChildren(); ++i)
+    {
+        const auto release = releases.getChild (i);
+        auto object = std::make_unique<juce::DynamicObject>();
+        object->setProperty ("label", release.getProperty ("name").toString() + " v" + release.getProperty ("version").toString());
+        object->setProperty ("url", vexlar::firmwareUrlForRelease (releases, i).toString (false));
+        list.add (juce::var (object.release()));
+    }
+
+    return replyJson (okReply ({ { "releases", list } }));
 }
 
 // The enter-upgrade requests for the product, as the desktop sends them to the running device's port.

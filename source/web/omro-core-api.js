@@ -96,6 +96,12 @@
                 [id, numberOr(change.type), numberOr(change.channel), numberOr(change.value)]);
   };
   Module["sharedMessages"] = function () { return json("omro_shared_messages"); };
+  Module["touchedControls"] = function (bytes) {
+    enter();
+    return withBytes(bytes, function (pointer, size) {
+      return json("omro_touched_controls", ["number", "number"], [pointer, size]);
+    });
+  };
   Module["geometry"] = function () { return json("omro_geometry"); };
 
   Module["transfer"] = function () {
@@ -126,6 +132,17 @@
     enter();
     return withBytes(image, function (pointer, size) {
       return json("omro_check_image", ["number", "string", "number", "number"], [codeOf(product), fileName, pointer, size]);
+    });
+  };
+  Module["firmwareCatalogueUrl"] = function (product) {
+    return json("omro_catalogue_url", ["number"], [codeOf(product)]);
+  };
+  Module["firmwareReleases"] = function (product, answer) {
+    enter();
+    var body = answer && answer.body ? answer.body : new Uint8Array(0);
+    return withBytes(body, function (pointer, size) {
+      return json("omro_firmware_releases", ["number", "number", "number", "number", "number"],
+                  [codeOf(product), answer ? 1 : 0, answer ? answer.status : 0, pointer, size]);
     });
   };
   Module["upgradeRequests"] = function (product) {

@@ -1,0 +1,50 @@
+// What the core gives the page beside the desktop's own calls: touch-to-find and the firmware server's
+// catalogue as the page's fetch gets it. Run by scripts/test-web.sh with core.test.mjs.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { root, loadCore } from "./harness.mjs";
+
+const text = (s) => new TextEncoder().encode(s);
+
+test("the firmware catalogue's answer, read as the desktop's wizard reads it", async () => {
+  const core = await loadCore();
+  assert.equal(core.firmwareCatalogueUrl("X"), "https://firmware.example.com/vexlar/firmware-special.xml");
+  const listing = text('<list><a pid="94" name="Zentrola Pro X" version="2.4" fw="x/zentrola pro_x.bin"/>'
+                       + '<a pid="94" name="Zentrola Pro X" version="2.5" fw="../etc/passwd"/>'
+                       + '<a pid="130" name="Zentrola Pro XS" version="2.4" fw="x/xs.bin"/></list>');
+  const cases = [
+    [null, { ok: false, error: "The firmware server is currently unavailable." }],
+    [{ status: 500, body: listing }, { ok: false, error: "The firmware server is currently unavailable." }],
+    [{ status: 404, body: text("") }, { ok: false, error: "The firmware server has no firmware list for ZentrolaPro X (firmware-special.xml: HTTP 404)." }],
+    [{ status: 200, body: text("<list></list>") }, { ok: false, error: "No firmware matches in the server, please try again manually!" }],
+    [{ status: 200, body: readFileSync(`${root}fuzz/corpus/firmware-catalogue/entity.xml`) }, { ok: false, error: "Error connecting to server" }],
+    [{ status: 200, body: listing }, { ok: true, releases: [
+      { label: "Zentrola Pro X v2.4", url: "https://firmware.example.com/vexlar/x/zentrola%20pro_x.bin" },
+      { label: "Zentrola Pro X v2.5", url: "" },
+    ] }],
+  ];
+  for (const [answer, expected] of cases) {
+    assert.deepEqual(core.firmwareReleases("X", answer), expected, JSON.stringify(answer && answer.status));
+  }
+});
+
+test("a touch finds the controls that send its message on the product's picture, and a release finds none", async () => {
+  const core = await loadCore();
+  core.setMode("user-defined");
+  core.setControl(2, { value: 0 });           // REC 2 now sends REC 1's note: C(-1) on channel 1
+  core.setControl(41, { type: 11, channel: 5, value: 7 });
+  const cases = [
+    [[0x90, 0, 100], "X", [1, 2]],
+    [[0x90, 0, 0], "X", []],                  // a note on at velocity 0 is a release
+    [[0xb4, 7, 127], "X", [41]],
+    [[0xb4, 7, 0], "X", []],
+    [[0xb4, 7, 127], "XS", []],               // control 41 is on the X's picture only
+    [[0xf8], "X", []],
+    [[], "X", []],
+  ];
+  for (const [bytes, product, ids] of cases) {
+    core.setProduct(product);
+    assert.deepEqual(core.touchedControls(Uint8Array.from(bytes)), ids, `${bytes} on the ${product}`);
+  }
+});

@@ -1,0 +1,60 @@
+// The page's message boxes and questions, in <dialog> elements: a box never blocks the page's script the way
+// alert() would, and every text from a file or a port goes in as text, never as markup.
+
+function element<T extends HTMLElement>(id: string): T {
+    const found = document.getElementById(id);
+    if (!found) throw new Error(`the page lacks #${id}`);
+    return found as T;
+}
+export { element };
+
+// Shows TITLE and TEXT with one button per answer; resolves with the answer clicked (the last one when the
+// box is closed with Escape).
+export function ask<A extends string>(title: string, text: string, answers: readonly A[]): Promise<A> {
+    const box = element<HTMLDialogElement>("message-box");
+    element("message-box-title").textContent = title;
+    element("message-box-text").textContent = text;
+    const buttons = element("message-box-buttons");
+    buttons.replaceChildren(...answers.map((answer) => {
+        const button = document.createElement("button");
+        button.type = "submit";
+        button.value = answer;
+        button.textContent = answer;
+        return button;
+    }));
+    return new Promise((resolve) => {
+        box.addEventListener("close", () => {
+            const answer = answers.find((a) => a === box.returnValue);
+            resolve(answer ?? answers[answers.length - 1]);
+        }, { once: true });
+        box.returnValue = "";
+        box.showModal();
+        (buttons.firstElementChild as HTMLButtonElement | null)?.focus();
+    });
+}
+
+export function tell(title: string, text: string): Promise<"OK"> {
+    return ask(title, text, ["OK"] as const);
+}
+
+// Lets the user pick one of NAMES in the port chooser; resolves with the name, or null for Cancel or Escape.
+// EMPTY is said instead of the list when there is nothing to choose.
+export function choosePort(title: string, names: string[], okText: string, empty: string): Promise<string | null> {
+    const box = element<HTMLDialogElement>("device-box");
+    const list = element<HTMLSelectElement>("device-list");
+    element("device-box-title").textContent = title;
+    element("device-connect").textContent = okText;
+    list.replaceChildren(...names.map((name) => new Option(name, name)));
+    if (names.length) list.selectedIndex = 0;
+    const emptyText = element("device-list-empty");
+    emptyText.textContent = empty;
+    emptyText.hidden = names.length > 0;
+    return new Promise((resolve) => {
+        box.addEventListener("close", () => {
+            resolve(box.returnValue === "ok" && list.value ? list.value : null);
+        }, { once: true });
+        box.returnValue = "";
+        box.showModal();
+        list.focus();
+    });
+}

@@ -1,0 +1,371 @@
+// Omro's main panel as a web page: the surface's picture, the message editor, the five commands. It shows
+// and forwards; the core module (the desktop's C++) decides every caption, choice, edit, file and transfer.
+import type { Control, OmroCore, ProductKey } from "../omro-core.js";
+import { ask, choosePort, element, tell } from "./dialogs.js";
+import { saveBytes, storedMap, storeMap } from "./files.js";
+import { inputNamed, midiFailureText, outputNamed, portNames, requestAccess, sendScheduled } from "./midi.js";
+import { drawSurface, labelSurface, nearestControl, type SurfacePicture } from "./surface.js";
+import { openFirmwareWizard } from "./wizard.js";
+
+const notEditableTip = "Only User Defined (MCP) mode can be edited.";
+const fixedTip = "This control's message is fixed.";
+
+class Panel {
+    private picture: SurfacePicture | null = null;
+    private pictureProduct: ProductKey | null = null;
+    private selected: number | null = null;
+    private access: MIDIAccess | null = null;
+    private portName = "";
+    private touchInput: MIDIInput | null = null;
+    private fileName = "";
+    // Work not yet saved to a file. Kept here, not read from the core alone, since keeping the map in the
+    // browser's storage saves it in the core's eyes, and since a map restored from an earlier visit that
+    // was never saved then is still unsaved work.
+    private unsavedWork = false;
+
+    private readonly modeBox = element<HTMLSelectElement>("control-mode");
+    private readonly typeBox = element<HTMLSelectElement>("msg-type");
+    private readonly channelBox = element<HTMLSelectElement>("channel");
+    private readonly messageBox = element<HTMLSelectElement>("message");
+
+    constructor(private readonly core: OmroCore) {}
+
+    start(): void {
+        const stored = storedMap();
+        if (stored) {
+            const loaded = this.core.load(stored.bytes, stored.fileName);
+            if (loaded.ok) {
+                this.fileName = stored.fileName;
+                this.unsavedWork = stored.unsaved;
+            }
+        }
+        this.modeBox.replaceChildren(...this.core.modes.map((mode, i) => new Option(`${i + 1}) ${mode.name}`, mode.key)));
+        this.wire();
+        this.refresh();
+        element("panel").setAttribute("aria-busy", "false");
+    }
+
+    private unsaved(): boolean {
+        return this.unsavedWork || this.core.state().changed;
+    }
+
+    private wire(): void {
+        this.modeBox.addEventListener("change", () => {
+            this.core.setMode(this.modeBox.value as Parameters<OmroCore["setMode"]>[0]);
+            this.refresh();
+        });
+        this.typeBox.addEventListener("change", () => this.edit({ type: Number(this.typeBox.value) }));
+        this.channelBox.addEventListener("change", () => this.edit({ channel: Number(this.channelBox.value) }));
+        this.messageBox.addEventListener("change", () => this.edit({ value: Number(this.messageBox.value) }));
+        element("undo-button").addEventListener("click", () => { this.core.undo(); this.refresh(); });
+        element("redo-button").addEventListener("click", () => { this.core.redo(); this.refresh(); });
+        element("product-button").addEventListener("click", () => this.showProduct(this.core.state().product === "X" ? "XS" : "X"));
+        element("about-button").addEventListener("click", () => this.showAbout());
+        element("load-button").addEventListener("click", () => element<HTMLInputElement>("load-input").click());
+        element<HTMLInputElement>("load-input").addEventListener("change", (event) => {
+            const input = event.target as HTMLInputElement;
+            const file = input.files?.[0];
+            input.value = "";
+            if (file) void this.loadFile(file);
+        });
+        element("save-button").addEventListener("click", () => void this.saveFile());
+        element("connect-button").addEventListener("click", () => void this.connect());
+        element("send-button").addEventListener("click", () => void this.sendData());
+        element("firmware-button").addEventListener("click", () => void openFirmwareWizard(this.core, this.access, this.core.state().product));
+
+        document.addEventListener("keydown", (event) => this.keyDown(event));
+        window.addEventListener("beforeunload", (event) => {
+            // The core cannot be asked anything while it uploads, and leaving then is what matters most.
+            if (this.core.uploading || this.unsaved()) event.preventDefault();
+        });
+        this.wireDrop();
+    }
+
+    private keyDown(event: KeyboardEvent): void {
+        if (document.querySelector("dialog[open]")) return;
+        const letter = event.key.toLowerCase();
+        if ((event.ctrlKey || event.metaKey) && !event.altKey && (letter === "z" || letter === "y")) {
+            if (event.target instanceof HTMLSelectElement) return;
+            event.preventDefault();
+            if (letter === "z" && !event.shiftKey) this.core.undo(); else this.core.redo();
+            this.refresh();
+            return;
+        }
+        const target = event.target instanceof Element ? event.target.closest<SVGGElement>("[data-control-id]") : null;
+        if (!target || !this.picture) return;
+        const id = Number(target.dataset.controlId);
+        if (event.key === "Enter" || event.key === " ") {
+            event.preventDefault();
+            this.select(id);
+            return;
+        }
+        const next = nearestControl(this.picture, id, event.key);
+        if (next !== null) {
+            event.preventDefault();
+            this.select(next);
+        }
+    }
+
+    private wireDrop(): void {
+        const mark = element("drop-mark");
+        let depth = 0;
+        const hasFiles = (event: DragEvent) => event.dataTransfer?.types.includes("Files") ?? false;
+        document.addEventListener("dragenter", (event) => { if (hasFiles(event)) { depth++; mark.hidden = false; } });
+        document.addEventListener("dragleave", () => { depth = Math.max(0, depth - 1); if (depth === 0) mark.hidden = true; });
+        document.addEventListener("dragover", (event) => { if (hasFiles(event)) event.preventDefault(); });
+        document.addEventListener("drop", (event) => {
+            event.preventDefault();
+            depth = 0;
+            mark.hidden = true;
+            const file = event.dataTransfer?.files[0];
+            if (file) void this.loadFile(file);
+        });
+    }
+
+    // Draws the picture anew when the product changed, then writes every caption, the editor and the marks.
+    private refresh(): void {
+        const state = this.core.state();
+        if (this.pictureProduct !== state.product || !this.picture) {
+            this.picture = drawSurface(this.core.geometry(), state.product === "XS");
+            this.pictureProduct = state.product;
+            for (const [id, group] of this.picture.controls) {
+                group.addEventListener("click", () => this.select(id));
+            }
+            element("surface").replaceChildren(this.picture.root);
+            if (this.selected !== null && !this.picture.controls.has(this.selected)) this.selected = null;
+        }
+        const product = this.core.products.find((p) => p.key === state.product);
+        element("product-name").textContent = product?.name ?? state.product;
+        element("product-button").setAttribute("aria-pressed", String(state.product === "XS"));
+        this.modeBox.value = state.mode;
+        const shared = this.core.sharedMessages();
+        labelSurface(this.picture, this.core.controls(), new Set(shared.flatMap((group) => group.ids)));
+        this.showSelection();
+        (element("undo-button") as HTMLButtonElement).disabled = !state.canUndo;
+        (element("redo-button") as HTMLButtonElement).disabled = !state.canRedo;
+        this.unsavedWork = this.unsaved();
+        const kept = this.core.save();
+        if (kept.ok) storeMap({ bytes: kept.bytes, fileName: this.fileName, unsaved: this.unsavedWork });
+    }
+
+    private select(id: number): void {
+        this.selected = id;
+        this.showSelection();
+        this.picture?.controls.get(id)?.focus();
+    }
+
+    private showSelection(): void {
+        const picture = this.picture;
+        if (!picture) return;
+        const focusable = this.selected ?? picture.controls.keys().next().value;
+        for (const [id, group] of picture.controls) {
+            group.setAttribute("aria-pressed", String(id === this.selected));
+            group.setAttribute("tabindex", id === focusable ? "0" : "-1");
+        }
+        const control = this.selected === null ? null : this.core.control(this.selected);
+        this.fillEditor(control);
+        this.showAlsoSentBy(control);
+    }
+
+    private fillEditor(control: Control | null): void {
+        const mode = this.core.state().mode;
+        element("message-label").textContent = mode === "logic" || mode === "pro-tools" ? "Function" : "Message";
+        const boxes = [this.typeBox, this.channelBox, this.messageBox];
+        if (!control) {
+            for (const box of boxes) { box.replaceChildren(); box.disabled = true; box.title = ""; }
+            return;
+        }
+        const choices = this.core.choices(control.id);
+        const tip = control.editable ? "" : mode === "user-defined" ? fixedTip : notEditableTip;
+        if (control.hasTypeAndChannel && choices) {
+            this.typeBox.replaceChildren(...choices.types.map((t, i) => new Option(`${i + 1}) ${t.label}`, String(t.type))));
+            this.typeBox.value = String(control.type);
+            this.channelBox.replaceChildren(...choices.channels.map((c) => new Option(String(c), String(c))));
+            this.channelBox.value = String(control.channel);
+        } else {
+            this.typeBox.replaceChildren();
+            this.channelBox.replaceChildren();
+        }
+        this.messageBox.replaceChildren(...(choices?.values ?? []).map((v, k) => new Option(`${k}) ${v.label}`, String(v.value))));
+        this.messageBox.value = String(control.value);
+        for (const box of boxes) {
+            box.disabled = !control.editable;
+            box.title = tip;
+        }
+    }
+
+    private showAlsoSentBy(control: Control | null): void {
+        const others: string[] = [];
+        if (control) {
+            for (const group of this.core.sharedMessages()) {
+                if (!group.ids.includes(control.id)) continue;
+                for (const id of group.ids) if (id !== control.id) others.push(this.core.control(id)?.name ?? String(id));
+            }
+        }
+        element("also-sent-by").textContent = others.length ? "Also sent by: " + others.join(", ") : "";
+    }
+
+    private edit(change: { type?: number; channel?: number; value?: number }): void {
+        if (this.selected === null) return;
+        const result = this.core.setControl(this.selected, change);
+        if (!result.ok) void tell("Edit", result.error);
+        this.refresh();
+    }
+
+    private showProduct(product: ProductKey): void {
+        this.core.setProduct(product);
+        this.refresh();
+    }
+
+    private showAbout(): void {
+        const box = element<HTMLDialogElement>("about-box");
+        box.showModal();
+    }
+
+    // Asks before the current map's unsaved work is replaced: true when it may go (saved or discarded).
+    private async mayReplaceWork(): Promise<boolean> {
+        if (!this.unsaved()) return true;
+        const answer = await ask("Unsaved Mapping",
+            `The ${this.core.state().modeName} mapping has changed since it was last loaded or saved. Save it?`,
+            ["Save", "Discard", "Cancel"] as const);
+        if (answer === "Cancel") return false;
+        return answer === "Discard" || await this.saveFile();
+    }
+
+    private async loadFile(file: File): Promise<void> {
+        if (!await this.mayReplaceWork()) return;
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        const result = this.core.load(bytes, file.name);
+        if (result.ok) {
+            this.fileName = file.name;
+            this.unsavedWork = false;
+        } else {
+            void tell("Load Mapping", result.error);
+        }
+        this.refresh();
+    }
+
+    private async saveFile(): Promise<boolean> {
+        const saved = this.core.save();
+        if (!saved.ok) {
+            await tell("Save Mapping", saved.error);
+            return false;
+        }
+        const suggested = this.fileName || `${this.core.state().mode}.omro`;
+        try {
+            const written = await saveBytes(saved.bytes, suggested);
+            if (written === null) return false;
+            this.fileName = written;
+            this.unsavedWork = false;
+            this.refresh();
+            return true;
+        } catch (error) {
+            await tell("Save Mapping", `Could not save current mapping to disk\n${error instanceof Error ? error.message : String(error)}`);
+            return false;
+        }
+    }
+
+    private showConnection(text: string): void {
+        element("connection").textContent = text;
+    }
+
+    private async connect(): Promise<void> {
+        const access = this.access ?? await requestAccess();
+        if (typeof access === "string") {
+            this.showConnection(midiFailureText[access]);
+            await tell("Connect", midiFailureText[access]);
+            return;
+        }
+        if (!this.access) {
+            this.access = access;
+            access.addEventListener("statechange", () => this.portsChanged());
+        }
+        const names = portNames(access).filter((name) => this.core.identifyProduct(name).identified);
+        const chosen = await choosePort("Select your device", names, "Connect",
+            "No MIDI port names the surface: plug it in, then click Connect again.");
+        if (!chosen) return;
+        this.portName = chosen;
+        const model = this.core.surfaceModelOfPort(chosen);
+        if (model) {
+            if (model !== this.core.state().product) this.showProduct(model);
+            const name = this.core.products.find((p) => p.key === model)?.name ?? model;
+            this.showConnection(`Connected: ${name}`);
+            element("connection").title = `"${chosen}" is a ${name}: the editor shows that model`;
+        } else {
+            this.showConnection("");
+        }
+        this.listenTo(inputNamed(access, chosen));
+    }
+
+    // Touch-to-find: a control touched on the surface is selected on the picture, and every control that
+    // sends the same message flashes.
+    private listenTo(input: MIDIInput | null): void {
+        this.touchInput?.removeEventListener("midimessage", this.touched);
+        this.touchInput = input;
+        input?.addEventListener("midimessage", this.touched);
+    }
+
+    private readonly touched = (event: Event): void => {
+        const data = (event as MIDIMessageEvent).data;
+        // The core cannot be asked while it uploads; the surface is in its bootloader then anyway.
+        if (!data || this.core.uploading || document.querySelector("dialog[open]")) return;
+        const found = this.core.touchedControls(data);
+        if (!found.length) return;
+        this.select(found[0]);
+        for (const id of found) {
+            const group = this.picture?.controls.get(id);
+            group?.classList.remove("touched");
+            void group?.getBoundingClientRect();
+            group?.classList.add("touched");
+        }
+    };
+
+    private portsChanged(): void {
+        if (!this.access || !this.portName) return;
+        if (!outputNamed(this.access, this.portName)) {
+            this.showConnection(`"${this.portName}" is gone: plug the surface in again, then click Connect.`);
+        }
+    }
+
+    private async sendData(): Promise<void> {
+        const output = this.access && this.portName ? outputNamed(this.access, this.portName) : null;
+        if (!this.portName || !output) {
+            const reason = !this.portName ? "No device selected\nClick Connect to choose the surface."
+                                          : `${this.portName}: device does not exist\nPlug the surface in again, then click Connect.`;
+            await tell("Send Mapping", reason);
+            return;
+        }
+        const fits = this.core.checkPortFitsSurfaceModel(this.portName);
+        const transfer = fits.ok ? this.core.transfer() : fits;
+        if (!transfer.ok) {
+            await tell("Send Mapping", transfer.error);
+            return;
+        }
+        const button = element<HTMLButtonElement>("send-button");
+        button.disabled = true;
+        try {
+            await sendScheduled(output, transfer.messages);
+        } catch {
+            await tell("Send Mapping", `${this.portName}: device does not exist\nThe surface went away while the map was sent: plug it in again, click Connect, then Send Data again.`);
+            return;
+        } finally {
+            button.disabled = false;
+        }
+        const sharing = this.core.sharedMessages().reduce((sum, group) => sum + group.ids.length, 0);
+        await tell("Send Mapping", sharing === 0 ? "Done!"
+            : `Done!\n\n${sharing} controls share a message with another control (marked on the picture).`);
+    }
+}
+
+async function startPage(): Promise<void> {
+    try {
+        const url = new URL("./omro-core.js", import.meta.url).href;
+        const module = (await import(url)) as { default: () => Promise<OmroCore> };
+        const core = await module.default();
+        new Panel(core).start();
+    } catch (error) {
+        element("surface").textContent = `Omro could not start in this browser: ${error instanceof Error ? error.message : String(error)}`;
+    }
+}
+
+void startPage();

@@ -1,0 +1,64 @@
+// Web MIDI for the page: access with System Exclusive, the ports, and sending a transfer on its schedule.
+// Which ports name the surface, which model a port names and what is sent with which pauses are the core's.
+import type { TransferMessage } from "../omro-core.js";
+
+export type MidiFailure = "no-web-midi" | "denied" | "unavailable";
+
+export const midiFailureText: Record<MidiFailure, string> = {
+    "no-web-midi": "This browser has no Web MIDI: open the page in Chrome, Edge or Opera (or Firefox with its Web MIDI add-on) to connect the surface. Editing and files work here all the same.",
+    denied: "The browser was not allowed to use MIDI with System Exclusive: allow MIDI for this site (the lock or site settings beside the address), then click Connect again.",
+    unavailable: "The browser could not open its MIDI system: check that the surface is plugged in and that no other program holds it, then click Connect again.",
+};
+
+export async function requestAccess(): Promise<MIDIAccess | MidiFailure> {
+    if (typeof navigator.requestMIDIAccess !== "function") return "no-web-midi";
+    try {
+        return await navigator.requestMIDIAccess({ sysex: true });
+    } catch (error) {
+        const name = error instanceof DOMException ? error.name : "";
+        return name === "NotAllowedError" || name === "SecurityError" ? "denied" : "unavailable";
+    }
+}
+
+export function outputNamed(access: MIDIAccess, name: string): MIDIOutput | null {
+    for (const output of access.outputs.values()) if (output.name === name && output.state !== "disconnected") return output;
+    return null;
+}
+
+export function inputNamed(access: MIDIAccess, name: string): MIDIInput | null {
+    for (const input of access.inputs.values()) if (input.name === name && input.state !== "disconnected") return input;
+    return null;
+}
+
+export function portNames(access: MIDIAccess): string[] {
+    const names = new Set<string>();
+    for (const output of access.outputs.values()) if (output.state !== "disconnected" && output.name) names.add(output.name);
+    return [...names];
+}
+
+// Hands the whole transfer to the browser at once, each message at the performance.now() time its
+// predecessor's pause ends: the browser holds the pauses, where timers in the page would be clamped.
+// Resolves when the last message's time has passed; rejects when the port goes away before that.
+export function sendScheduled(output: MIDIOutput, messages: TransferMessage[]): Promise<void> {
+    return new Promise((resolve, reject) => {
+        let vanished = false;
+        const watch = () => { if (output.state === "disconnected") vanished = true; };
+        output.addEventListener("statechange", watch);
+        const done = (failure?: unknown) => {
+            output.removeEventListener("statechange", watch);
+            if (failure !== undefined || vanished) reject(failure ?? new Error("disconnected"));
+            else resolve();
+        };
+        let at = performance.now() + 1;
+        try {
+            for (const message of messages) {
+                output.send(message.bytes, at);
+                at += message.pauseAfterMs;
+            }
+        } catch (error) {
+            done(error);
+            return;
+        }
+        setTimeout(() => done(), Math.max(0, at - performance.now()) + 5);
+    });
+}

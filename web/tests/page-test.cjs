@@ -1,0 +1,388 @@
+// The page through Debian's chromium, as a user works it: clicks, keys, file choosers and dialogs (the
+// harness, page-harness.cjs, says how it is opened). What the page puts on the wire is held against
+// build/omro-cli dump of the same map; the firmware upgrade goes into the simulated bootloader.
+//   node page-test.cjs    with SITE, OMRO_CLI, WORK and SHOTS (where the screenshots go) in the environment.
+const fs = require("node:fs");
+const path = require("node:path");
+const {
+    consoleErrors, surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser,
+    openPage, closePage, caption, choose, editRec1, answerBox, connectTo, loadThroughPicker, leavingIsAsked,
+} = require("./page-harness.cjs");
+
+const shots = path.resolve(process.env.SHOTS);
+const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+let failures = 0, cases = 0;
+
+const tests = [];
+const test = (name, body) => tests.push({ name, body });
+
+test("an edit of REC 1 sent to Zentrola Pro X puts omro-cli dump's bytes on the wire, paced", async (browser, address) => {
+    const page = await openPage(browser, address);
+    await editRec1(page);
+    expect((await caption(page, 1)).includes("CC 7, channel 5"), `REC 1 reads "${await caption(page, 1)}"`);
+    await connectTo(page, surfaceX);
+    expect((await page.$eval("#connection", (p) => p.textContent)) === "Connected: ZentrolaPro X", "no connection shown");
+    await page.click("#send-button");
+    const box = await answerBox(page, "OK");
+    expect(box.title === "Send Mapping" && box.text.startsWith("Done!"), `Send Data said ${JSON.stringify(box)}`);
+    const wire = await page.evaluate(() => window.omroWire);
+    const expected = dumpBytes(mapFile("rec1.omro", ["1", "--type", "cc", "--chan", "5", "--value", "7"]));
+    expect(JSON.stringify(wire.map((m) => m.bytes)) === JSON.stringify(expected),
+           `the wire holds ${wire.length} messages, omro-cli dump ${expected.length}; first difference at ${wire.findIndex((m, i) => JSON.stringify(m.bytes) !== JSON.stringify(expected[i]))}`);
+    expect(wire.every((m) => m.port === surfaceX), "a message went to another port");
+    const times = [...new Set(wire.map((m) => m.timestamp))].sort((a, b) => a - b);
+    const closest = Math.min(...times.slice(1).map((t, i) => t - times[i]));
+    expect(times.length > 1 && closest >= 2 - 1e-6, `two paced messages ${closest} ms apart`);
+    await closePage(page);
+});
+
+test("a control touched on the surface is selected on the page, the XS picture finding only its own", async (browser, address) => {
+    const page = await openPage(browser, address);
+    await editRec1(page);
+    await connectTo(page, surfaceX);
+    const touch = async (bytes) => {
+        await page.evaluate((name, bytes) => window.omroFakeMidi.play(name, bytes), surfaceX, bytes);
+        return page.$eval('[data-control-id][aria-pressed="true"]', (g) => g.getAttribute("data-control-id"));
+    };
+    // The edited REC 1 (CC 7 on channel 5); REC 2's factory note (C#(-1), channel 1); a release selects nothing.
+    expect(await touch([0xb4, 7, 127]) === "1", "a touch of CC 7 on channel 5 did not select REC 1");
+    expect(await touch([0x90, 1, 127]) === "2", "a touch of REC 2's note did not select it");
+    expect(await touch([0xb4, 7, 0]) === "2", "a released controller moved the selection");
+    const [, , , type, channel, value] = omroCli("show", mapFile("factory.omro")).split("\n").find((line) => line.startsWith("41\t")).split("\t");
+    expect(type === "note", `control 41 sends ${type}`);
+    const name41 = [0x90 + Number(channel) - 1, Number(value), 127];
+    expect(await touch(name41) === "41", "a touch of control 41 did not select it on the X");
+    await page.click("#product-button");
+    await page.click('[data-control-id="2"]');
+    const onXs = await touch(name41);
+    expect(onXs === "2", `the XS picture, which lacks control 41, selected ${onXs} for it`);
+    await closePage(page);
+});
+
+test("undo, redo, save, the questions before loading over or leaving unsaved work, load, and the map kept for the next visit", async (browser, address) => {
+    const page = await openPage(browser, address);
+    await editRec1(page);
+    await page.click("#undo-button");
+    expect(!(await caption(page, 1)).includes("CC 7"), "undo left REC 1 at CC 7");
+    await page.keyboard.down("Control"); await page.keyboard.press("y"); await page.keyboard.up("Control");
+    expect((await caption(page, 1)).includes("CC 7, channel 5"), "redo (Ctrl+Y) did not bring CC 7 back");
+
+    await loadThroughPicker(page, mapFile("rec2.omro", ["2", "--type", "cc", "--chan", "3", "--value", "9"]));
+    const question = await answerBox(page, "Cancel");
+    expect(question.title === "Unsaved Mapping", `no question before loading over the edit: ${JSON.stringify(question)}`);
+    expect((await caption(page, 1)).includes("CC 7"), "Cancel still loaded the file");
+
+    expect(await leavingIsAsked(page), "leaving with unsaved work was not asked about");
+    await page.click("#save-button");
+    await page.waitForFunction(() => window.omroSaved.length === 1);
+    expect(!(await leavingIsAsked(page)), "leaving after Save File was still asked about");
+    const saved = await page.evaluate(() => window.omroSaved[0]);
+    const made = fs.readFileSync(mapFile("rec1.omro", ["1", "--type", "cc", "--chan", "5", "--value", "7"]));
+    fs.writeFileSync(path.join(work, "saved-by-page.omro"), Buffer.from(saved));
+    expect(Buffer.from(saved).equals(made), "Save File wrote other bytes than omro-cli set (saved-by-page.omro)");
+
+    await loadThroughPicker(page, path.join(work, "rec2.omro"));
+    await page.waitForFunction(() => document.querySelector('[data-control-id="2"]').getAttribute("aria-label").includes("CC 9, channel 3"));
+    expect(!(await page.$("#message-box[open]")), "a saved map was asked about");
+
+    await page.reload({ waitUntil: "load" });
+    await page.waitForSelector('main[aria-busy="false"]');
+    expect((await caption(page, 2)).includes("CC 9, channel 3"), "the map did not outlive the visit");
+    await closePage(page);
+});
+
+test("a refused file says why, and the map stays", async (browser, address) => {
+    const page = await openPage(browser, address);
+    const broken = path.join(work, "broken.omro");
+    fs.writeFileSync(broken, fs.readFileSync(mapFile("whole.omro")).subarray(0, 200));
+    const before = await caption(page, 1);
+    await loadThroughPicker(page, broken);
+    const box = await answerBox(page, "OK");
+    expect(box.title === "Load Mapping" && box.text.includes("Could not load mapping data"), `the refusal said ${JSON.stringify(box)}`);
+    expect((await caption(page, 1)) === before, "a refused file changed the map");
+    await closePage(page);
+});
+
+// Each world without a usable surface: Connect says one sentence of what to do, and editing and saving work.
+for (const [world, ports, words] of [
+    ["none", [], "This browser has no Web MIDI"],
+    ["denied", [surfaceX], "was not allowed to use MIDI"],
+]) {
+    test(`Connect where ${world === "none" ? "the browser has no Web MIDI" : "MIDI is denied"}: one sentence, editing goes on`, async (browser, address) => {
+        const page = await openPage(browser, address, world, ports);
+        await page.click("#connect-button");
+        const box = await answerBox(page, "OK");
+        expect(box.text.includes(words), `Connect said ${JSON.stringify(box)}`);
+        await editRec1(page);
+        expect((await caption(page, 1)).includes("CC 7, channel 5"), "editing stopped");
+        await page.click("#save-button");
+        await page.waitForFunction(() => window.omroSaved.length === 1);
+        await closePage(page);
+    });
+}
+
+test("Connect lists only the ports that name the surface; one that went away: Send Data says so and sends nothing", async (browser, address) => {
+    const page = await openPage(browser, address, "ports", [surfaceX, "Some synthesizer"]);
+    await page.click("#connect-button");
+    await page.waitForSelector("#device-box[open]");
+    const listed = await page.$$eval("#device-list option", (options) => options.map((o) => o.textContent));
+    expect(JSON.stringify(listed) === JSON.stringify([surfaceX]), `Connect lists ${JSON.stringify(listed)}`);
+    await page.click("#device-connect");
+    await page.evaluate((name) => window.omroFakeMidi.removePort(name), surfaceX);
+    await page.click("#send-button");
+    const box = await answerBox(page, "OK");
+    expect(box.text.includes("device does not exist"), `Send Data said ${JSON.stringify(box)}`);
+    expect((await page.evaluate(() => window.omroWire.length)) === 0, "bytes went out to a port that is gone");
+    await closePage(page);
+});
+
+test("the X/XS picture, the arrows, the Msg Type list, \"Also sent by\" and the accessible names", async (browser, address) => {
+    const page = await openPage(browser, address);
+    const count = async () => page.$$eval("[data-control-id]", (all) => all.length);
+    const x = await count();
+    await page.click("#product-button");
+    const xs = await count();
+    expect(x > xs && !(await page.$('[data-control-id="41"]')), `the X shows ${x} controls, the XS ${xs}`);
+    await page.click("#product-button");
+    await page.click('[data-control-id="1"]');
+    await page.keyboard.press("ArrowRight");
+    const focused = await page.evaluate(() => document.activeElement.getAttribute("data-control-id"));
+    expect(focused === "2", `ArrowRight from REC 1 went to ${focused}`);
+    await choose(page, "#control-mode", "user-defined");
+    const typesOf = async (id) => {
+        await page.click(`[data-control-id="${id}"]`);
+        return (await page.$$eval("#msg-type option", (options) => options.map((o) => o.textContent))).join(", ");
+    };
+    for (const [id, types] of [[104, "1) CC, 2) Pitch"], [2, "1) Note, 2) CC, 3) Program"]]) {
+        const listed = await typesOf(id);
+        expect(listed === types, `control ${id}'s Msg Type lists ${listed}`);
+    }
+    await choose(page, "#message", 0);
+    await page.click('[data-control-id="1"]');
+    const shared = await page.$eval("#also-sent-by", (p) => p.textContent);
+    expect(shared === "Also sent by: REC 2", `REC 1 with REC 2's message reads "${shared}"`);
+    const unnamed = await page.$$eval("[data-control-id]", (all) => all.filter((g) => !g.getAttribute("aria-label")).length);
+    expect(unnamed === 0, `${unnamed} controls without a name`);
+    for (const label of ["Control Mode", "Msg Type", "Channel", "Message"]) {
+        const found = await page.$$eval("label", (all, text) => all.some((l) => l.textContent === text && l.control instanceof HTMLSelectElement), label);
+        expect(found, `no select labelled ${label}`);
+    }
+    await closePage(page);
+});
+
+test("a file dropped on the page loads, and the about box tells the version", async (browser, address) => {
+    const page = await openPage(browser, address);
+    const bytes = Array.from(fs.readFileSync(mapFile("dropped.omro", ["3", "--type", "cc", "--chan", "2", "--value", "11"])));
+    await page.evaluate((bytes) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(bytes)], "dropped.omro"));
+        for (const type of ["dragenter", "dragover", "drop"]) {
+            document.body.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+        }
+    }, bytes);
+    await page.waitForFunction(() => document.querySelector('[data-control-id="3"]').getAttribute("aria-label").includes("CC 11, channel 2"));
+    expect(await page.$eval("#drop-mark", (mark) => mark.hidden), "the drop mark stayed");
+    await page.click("#about-button");
+    const about = await page.$eval("#about-box", (box) => box.open && box.textContent.replace(/\s+/g, " "));
+    expect(about && about.includes("ZentrolaPro X/XS Omro") && about.includes("v2.31 Build 2C"), `the about box reads ${about}`);
+    await closePage(page);
+});
+
+// The simulated bootloader (build-web/test, the desktop's own built to wasm) inside the page, behind the
+// upgrade port of the fake MIDI system: what the page sends there reaches it, its answers come back.
+async function plugBootloader(page, address) {
+    await page.evaluate(async (url, portName) => {
+        const { default: create } = await import(url);
+        const sim = await create({ onAnswer: (bytes) => window.omroFakeMidi.play(portName, bytes) });
+        sim.ccall("sim_create", null, ["string"], ["Zentrola Pro X"]);
+        setInterval(() => sim._sim_dispatch(), 1);
+        const withBytes = (bytes, f) => {
+            const pointer = sim._malloc(Math.max(1, bytes.length));
+            sim.HEAPU8.set(bytes, pointer);
+            try { return f(pointer); } finally { sim._free(pointer); }
+        };
+        window.omroBootloader = {
+            holds: (bytes) => withBytes(new Uint8Array(bytes), (pointer) => sim._sim_image_equals(pointer, bytes.length) === 1),
+            received: () => JSON.parse(sim.ccall("sim_received", "string", [], [])),
+        };
+        window.omroFakeMidi.addPort(portName, (bytes) => withBytes(bytes, (pointer) => sim._sim_send(pointer, bytes.length)));
+    }, new URL("../test/omro-simulated-bootloader.mjs", address).href, upgradePort);
+}
+
+async function wizardStep(page, name) {
+    const buttons = await page.$$("#wizard-steps button");
+    for (const button of buttons) {
+        if ((await button.evaluate((b) => b.textContent)) !== name) continue;
+        await page.waitForFunction((b) => !b.disabled, {}, button);
+        await button.click();
+        return;
+    }
+    throw new Error(`no step ${name}`);
+}
+
+async function pickPort(page, name) {
+    await page.waitForSelector("#device-box[open]");
+    await page.select("#device-list", name);
+    await page.click("#device-connect");
+    await page.waitForSelector("#device-box:not([open])");
+}
+
+// The firmware server as the page's fetch meets it: ANSWERS maps an address to { status, body, type }, or
+// to "refuse" for a server that does not answer the page (unreachable, or refusing its origin). The page's
+// own files pass.
+const catalogueUrl = "https://firmware.example.com/vexlar/firmware-special.xml";
+async function firmwareServer(page, answers) {
+    await page.setRequestInterception(true);
+    page.on("request", (request) => {
+        const answer = answers[request.url()];
+        if (!answer) return request.continue();
+        if (answer === "refuse") return request.abort("failed");
+        return request.respond({ status: answer.status, body: answer.body, contentType: answer.type ?? "application/octet-stream",
+                                 headers: { "Access-Control-Allow-Origin": "*" } });
+    });
+}
+
+// Through the wizard's first three steps to Select Version.
+async function wizardUpToSelectVersion(page, address) {
+    await page.click("#firmware-button");
+    const warning = await answerBox(page, "OK");
+    expect(warning.title === "Firmware Upgrader about to start", `the wizard began with ${JSON.stringify(warning)}`);
+    await page.waitForSelector("#wizard[open]");
+    await wizardStep(page, "Connect");
+    await pickPort(page, surfaceX);
+    expect((await page.$eval("#wizard-title", (h) => h.textContent)) === "Firmware Upgrade: ZentrolaPro X", "Connect did not name the product");
+    await wizardStep(page, "Erase");
+    await page.waitForFunction(() => window.omroWire.length > 0);
+    await plugBootloader(page, address);
+    await wizardStep(page, "Activate");
+    await pickPort(page, upgradePort);
+    await page.waitForFunction(() => [...document.querySelectorAll("#wizard-steps button")].find((b) => b.textContent === "Select Version")?.disabled === false);
+}
+
+const upgradeReady = (page) =>
+    page.waitForFunction(() => [...document.querySelectorAll("#wizard-steps button")].find((b) => b.textContent === "Upgrade")?.disabled === false);
+
+// Through the wizard's first four steps to the Upgrade button, with IMAGE as the local file (the server
+// listing no release for the product, the file chooser comes at once).
+async function wizardUpToUpgrade(page, address, image) {
+    await firmwareServer(page, { [catalogueUrl]: { status: 200, body: "<list></list>", type: "text/xml" } });
+    await wizardUpToSelectVersion(page, address);
+    const file = path.join(work, "zentrola_pro_x_test.bin");
+    fs.writeFileSync(file, image);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), wizardStep(page, "Select Version")]);
+    await chooser.accept([file]);
+    await upgradeReady(page);
+}
+
+function testImage(size) {
+    const image = Buffer.alloc(size);
+    for (let i = 0, seed = 2026; i < size; ++i) { seed = (seed * 1103515245 + 12345) >>> 0; image[i] = seed >>> 24; }
+    return image;
+}
+
+test("the firmware wizard's five steps upload a local image that the simulated bootloader then holds", async (browser, address) => {
+    const page = await openPage(browser, address);
+    const image = testImage(8192);
+    await wizardUpToUpgrade(page, address, image);
+    await wizardStep(page, "Upgrade");
+    const box = await answerBox(page, "OK");
+    expect(box.title === "Firmware Upgrade Success", `the upload ended with ${JSON.stringify(box)}`);
+    expect(await page.evaluate((bytes) => window.omroBootloader.holds(bytes), Array.from(image)), "the bootloader does not hold the image");
+    expect((await page.evaluate(() => window.omroBootloader.received())).resets >= 1, "no reset after the upload");
+    await closePage(page);
+});
+
+test("Select Version: a release from the firmware server is uploaded, and a server that does not answer says so", async (browser, address) => {
+    const image = testImage(4096);
+    const catalogue = '<list><a pid="94" name="Zentrola Pro X" version="9.9" fw="x/zentrola_pro_x_v9.bin"/>'
+                    + '<a pid="130" name="Zentrola Pro XS" version="9.9" fw="x/zentrola_pro_xs_v9.bin"/></list>';
+    for (const [server, expectedBox] of [
+        ["refuse", "The firmware server is currently unavailable.\nChoose a firmware file (.bin) on this computer instead."],
+        ["lists", null],
+    ]) {
+        const page = await openPage(browser, address);
+        await firmwareServer(page, server === "refuse" ? { [catalogueUrl]: "refuse" } : {
+            [catalogueUrl]: { status: 200, body: catalogue, type: "text/xml" },
+            "https://firmware.example.com/vexlar/x/zentrola_pro_x_v9.bin": { status: 200, body: image },
+        });
+        await wizardUpToSelectVersion(page, address);
+        if (expectedBox) {
+            await wizardStep(page, "Select Version");
+            const [chooser, box] = await Promise.all([page.waitForFileChooser(), answerBox(page, "OK")]);
+            expect(box.title === "Select Version" && box.text === expectedBox, `an unanswering server said ${JSON.stringify(box)}`);
+            await chooser.cancel();
+        } else {
+            await wizardStep(page, "Select Version");
+            await page.waitForSelector("#device-box[open]");
+            const offered = await page.$$eval("#device-list option", (options) => options.map((o) => o.textContent));
+            expect(JSON.stringify(offered) === JSON.stringify(["Zentrola Pro X v9.9", "A file on this computer\u2026"]), `the releases offered: ${JSON.stringify(offered)}`);
+            await pickPort(page, "Zentrola Pro X v9.9");
+            await upgradeReady(page);
+            await wizardStep(page, "Upgrade");
+            const done = await answerBox(page, "OK");
+            expect(done.title === "Firmware Upgrade Success", `the upload ended with ${JSON.stringify(done)}`);
+            expect(await page.evaluate((bytes) => window.omroBootloader.holds(bytes), Array.from(image)), "the bootloader does not hold the server's image");
+        }
+        await closePage(page);
+    }
+});
+
+test("Stop mid-upload ends it with the stopped text and the reset, and leaving the page is asked about meanwhile", async (browser, address) => {
+    const page = await openPage(browser, address);
+    const image = testImage(32768);
+    await wizardUpToUpgrade(page, address, image);
+    await wizardStep(page, "Upgrade");
+    await page.waitForFunction(() => document.querySelector("#wizard-progress").value > 0.81 || document.querySelector("#message-box").open);
+    expect(!(await page.$("#message-box[open]")), `the upload ended before the stop: ${await page.$eval("#message-box", (d) => d.textContent)}`);
+    expect(await leavingIsAsked(page), "leaving mid-upload was not asked about");
+    await page.click("#wizard-stop");
+    const box = await answerBox(page, "OK");
+    expect(box.title === "Firmware Upgrade Error" && box.text === "The firmware upgrade was stopped before it ended", `the stop ended with ${JSON.stringify(box)}`);
+    const received = await page.evaluate(() => window.omroBootloader.received());
+    expect(received.resets === 1 && !(await page.evaluate((bytes) => window.omroBootloader.holds(bytes), Array.from(image))),
+           `after the stop the bootloader saw ${JSON.stringify(received)}`);
+    await closePage(page);
+});
+
+test("screenshots at 1366 x 768 and 1024 x 600, and no serious accessibility fault", async (browser, address) => {
+    for (const viewport of [{ width: 1366, height: 768 }, { width: 1024, height: 600 }]) {
+        const page = await openPage(browser, address, "ports", [surfaceX], viewport);
+        await page.click('[data-control-id="1"]');
+        await page.screenshot({ path: path.join(shots, `page-${viewport.width}x${viewport.height}.png`) });
+        await page.evaluate(axeSource);
+        const faults = await page.evaluate(async () => {
+            const result = await window.axe.run(document, { resultTypes: ["violations"] });
+            return result.violations.filter((v) => v.impact === "serious" || v.impact === "critical")
+                .map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(" ")).join(", ")}`);
+        });
+        expect(faults.length === 0, `axe-core at ${viewport.width}x${viewport.height}: ${faults.join("; ")}`);
+        await closePage(page);
+    }
+});
+
+(async () => {
+    fs.mkdirSync(shots, { recursive: true });
+    const { server, address } = await startServer();
+    const browser = await launchBrowser();
+    try {
+        for (const { name, body } of tests) {
+            cases++;
+            try {
+                await body(browser, address);
+            } catch (error) {
+                failures++;
+                console.log(`FAIL: page: ${name}: ${error.message}`);
+            }
+        }
+        cases++;
+        if (consoleErrors.length) {
+            failures++;
+            console.log(`FAIL: page: console errors: ${consoleErrors.slice(0, 5).join(" | ")}`);
+        }
+    } finally {
+        await browser.close();
+        server.kill();
+    }
+    console.log(failures ? `test-web: the page failed ${failures} of ${cases} cases` : `test-web: the page passed all ${cases} cases`);
+    process.exit(failures ? 1 : 0);
+})();
