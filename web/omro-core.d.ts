@@ -112,6 +112,9 @@ export interface OmroCore {
     // As Load File (one undoable step); a refusal reads "name.omro: reason (Could not load mapping data)",
     // omro-cli's sentence without its "omro-cli: " (nothing is loaded then).
     load(bytes: Uint8Array, fileName?: string): Outcome<{ mode: ModeKey }>;
+    // The mode whose map a load of these bytes would replace (the file's own, not the one shown), for the
+    // question before the load; a refusal when the bytes would not load at all.
+    fileMode(bytes: Uint8Array, fileName?: string): Outcome<{ mode: ModeKey; modeName: string }>;
     save(): Outcome<{ bytes: Uint8Array }>;    // the bytes the desktop writes for the current map
     undo(): boolean;                           // false: nothing to undo in the current mode
     redo(): boolean;

@@ -124,6 +124,35 @@ namespace
         return true;
     }
 
+    // The map a file holds when the editor would load it, else an invalid map. Only a regular file of a
+    // mapping file's size is read, so that a FIFO, a device or a huge file fails at once; a document type,
+    // entities or deep nesting are refused before JUCE parses it. Load File and the question before it
+    // both read a file through this, so that no question is asked about a file that will not load.
+    MappingTree readLoadableMap (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+
+        if (! readRegularFile (file, maximumMappingFileSize + 1, data) || data.getSize() > maximumMappingFileSize)
+            return MappingTree (juce::ValueTree());
+
+        const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
+
+        if (! isPlainXml (text, mappingFileDepth))
+            return MappingTree (juce::ValueTree());
+
+        const auto xml = juce::XmlDocument::parse (text);
+
+        if (xml == nullptr)
+            return MappingTree (juce::ValueTree());
+
+        MappingTree loaded (readMap (*xml));
+
+        if (loaded.isValid() && loaded.getMode() == userDefinedMode && ! typesFitKinds (loaded.getTree()))
+            return MappingTree (juce::ValueTree());
+
+        return loaded;
+    }
+
     // The working tables of the MCP family, which a change of a map may write besides its nodes.
     struct McpTables
     {
@@ -194,34 +223,12 @@ public:
 
     juce::Result loadMapping (const juce::File& file)
     {
-        const auto failure = juce::Result::fail ("Could not load mapping data");
-
-        // Only a regular file of a mapping file's size is read, so that a FIFO, a device or a huge file
-        // fails at once; a document type, entities or deep nesting are refused before JUCE parses it.
-        juce::MemoryBlock data;
-
-        if (! readRegularFile (file, maximumMappingFileSize + 1, data) || data.getSize() > maximumMappingFileSize)
-            return failure;
-
-        const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
-
-        if (! isPlainXml (text, mappingFileDepth))
-            return failure;
-
-        auto xml = juce::XmlDocument::parse (text);
-
-        if (xml == nullptr)
-            return failure;
-
-        const MappingTree loaded (readMap (*xml));
+        const auto loaded = readLoadableMap (file);
 
         if (! loaded.isValid())
-            return failure;
+            return juce::Result::fail ("Could not load mapping data");
 
         const auto loadedMode = loaded.getMode();
-
-        if (loadedMode == userDefinedMode && ! typesFitKinds (loaded.getTree()))
-            return failure;
 
         // The load is one step of its mode's undo history.
         auto& undoManager = undoManagers[loadedMode];
@@ -399,22 +406,7 @@ juce::Result ZentrolaProX::saveMapping (const juce::File& file)
 
 std::optional<ControlMode> ZentrolaProX::readMappingFileMode (const juce::File& file)
 {
-    juce::MemoryBlock data;
-
-    if (! readRegularFile (file, maximumMappingFileSize + 1, data) || data.getSize() > maximumMappingFileSize)
-        return {};
-
-    const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
-
-    if (! isPlainXml (text, mappingFileDepth))
-        return {};
-
-    const auto xml = juce::XmlDocument::parse (text);
-
-    if (xml == nullptr)
-        return {};
-
-    const MappingTree map (readMap (*xml));
+    const auto map = readLoadableMap (file);
 
     if (! map.isValid())
         return {};

@@ -272,6 +272,20 @@ EMSCRIPTEN_KEEPALIVE const char* omro_load (const char* name, const juce::uint8*
     return replyJson (okReply ({ { "mode", modeKey (currentMode()) } }));
 }
 
+// The mode whose map a load of these bytes would replace, which need not be the mode shown: the question
+// before a load is about that map. A refusal when the bytes would not load (the load then says why).
+EMSCRIPTEN_KEEPALIVE const char* omro_file_mode (const char* name, const juce::uint8* data, int size)
+{
+    const auto shownName = juce::String::fromUTF8 (name);
+    const PageFile page (filesFolder, shownName.isEmpty() ? "mapping.omro" : shownName, data, (size_t) size);
+    const auto mode = ZentrolaProX::readMappingFileMode (page.file);
+
+    if (! mode.has_value())
+        return replyJson (failureReply (juce::Result::fail (shownName + ": not a mapping this editor loads")));
+
+    return replyJson (okReply ({ { "mode", modeKey ((int) *mode) }, { "modeName", modeDisplayName ((int) *mode) } }));
+}
+
 // Saves the current map as the editor's Save File does; the bytes follow in the reply's bytes.
 EMSCRIPTEN_KEEPALIVE const char* omro_save()
 {

@@ -81,6 +81,12 @@
       return json("omro_load", ["string", "number", "number"], [fileName || "mapping.omro", pointer, size]);
     });
   };
+  Module["fileMode"] = function (bytes, fileName) {
+    enter();
+    return withBytes(bytes, function (pointer, size) {
+      return json("omro_file_mode", ["string", "number", "number"], [fileName || "mapping.omro", pointer, size]);
+    });
+  };
   Module["save"] = function () {
     var reply = json("omro_save");
     if (reply.ok) reply.bytes = replyBytes();

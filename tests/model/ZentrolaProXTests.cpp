@@ -422,6 +422,8 @@ TEST_F (Model, UserDefinedFilesMustSendTypesTheirControlsCanSend)
         ASSERT_TRUE (userMap.createXml()->writeTo (file));
         const auto before = modelState();
 
+        // The question before Load File is asked only about a file that will load.
+        EXPECT_EQ (ZentrolaProX::readMappingFileMode (file).has_value(), c.taken);
         const auto result = model->loadMapping (file);
 
         EXPECT_EQ (result.wasOk(), c.taken);

@@ -57,8 +57,12 @@ test("loads as Load File: every file omro-cli loads loads, every refusal carries
   files.push(["truncated.omro", newMap("mackie").subarray(0, 200)], ["empty.omro", Buffer.alloc(0)]);
   for (const [name, bytes] of files) {
     writeFileSync(`${work}/${name}`, bytes);
+    // The mode the question before the load names is the mode the load then shows.
+    const target = core.fileMode(bytes, name);
     const loaded = core.load(bytes, name);
     const shown = runCli("show", name);
+    assert.equal(target.ok, loaded.ok, `${name}: fileMode and load disagree`);
+    if (target.ok) assert.equal(target.mode, loaded.mode, `${name}: the mode a load replaces`);
     if (shown.status === 0) {
       assert.equal(loaded.ok, true, `${name}: ${loaded.error}`);
       const saved = runCli("new", "--mode", loaded.mode, "--force", "unused.omro");   // the mode key is omro-cli's

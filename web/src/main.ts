@@ -1,6 +1,6 @@
 // Omro's main panel as a web page: the surface's picture, the message editor, the five commands. It shows
 // and forwards; the core module (the desktop's C++) decides every caption, choice, edit, file and transfer.
-import type { Control, OmroCore, ProductKey } from "../omro-core.js";
+import type { Control, ModeKey, OmroCore, ProductKey } from "../omro-core.js";
 import { ask, choosePort, element, tell } from "./dialogs.js";
 import { saveBytes, storedMap, storeMap } from "./files.js";
 import { inputNamed, midiFailureText, outputNamed, portNames, requestAccess, sendScheduled } from "./midi.js";
@@ -17,11 +17,13 @@ class Panel {
     private access: MIDIAccess | null = null;
     private portName = "";
     private touchInput: MIDIInput | null = null;
-    private fileName = "";
-    // Work not yet saved to a file. Kept here, not read from the core alone, since keeping the map in the
-    // browser's storage saves it in the core's eyes, and since a map restored from an earlier visit that
-    // was never saved then is still unsaved work.
-    private unsavedWork = false;
+    // The file each mode's map was last loaded from or saved to, which Save proposes for that map.
+    private readonly fileNames = new Map<ModeKey, string>();
+    // The modes whose maps hold work not yet saved to a file. Kept here, not read from the core alone,
+    // since keeping the map in the browser's storage saves it in the core's eyes, and since a map restored
+    // from an earlier visit that was never saved then is still unsaved work. Each mode keeps its own map,
+    // so an edit of one stays unsaved while another is shown.
+    private readonly unsavedModes = new Set<ModeKey>();
 
     private readonly modeBox = element<HTMLSelectElement>("control-mode");
     private readonly typeBox = element<HTMLSelectElement>("msg-type");
@@ -35,8 +37,8 @@ class Panel {
         if (stored) {
             const loaded = this.core.load(stored.bytes, stored.fileName);
             if (loaded.ok) {
-                this.fileName = stored.fileName;
-                this.unsavedWork = stored.unsaved;
+                this.fileNames.set(loaded.mode, stored.fileName);
+                if (stored.unsaved) this.unsavedModes.add(loaded.mode);
             }
         }
         this.modeBox.replaceChildren(...this.core.modes.map((mode, i) => new Option(`${i + 1}) ${mode.name}`, mode.key)));
@@ -45,8 +47,13 @@ class Panel {
         element("panel").setAttribute("aria-busy", "false");
     }
 
-    private unsaved(): boolean {
-        return this.unsavedWork || this.core.state().changed;
+    private unsaved(mode: ModeKey = this.core.state().mode): boolean {
+        const state = this.core.state();
+        return this.unsavedModes.has(mode) || (mode === state.mode && state.changed);
+    }
+
+    private anyUnsaved(): boolean {
+        return this.unsavedModes.size > 0 || this.core.state().changed;
     }
 
     private wire(): void {
@@ -76,7 +83,7 @@ class Panel {
         document.addEventListener("keydown", (event) => this.keyDown(event));
         window.addEventListener("beforeunload", (event) => {
             // The core cannot be asked anything while it uploads, and leaving then is what matters most.
-            if (this.core.uploading || this.unsaved()) event.preventDefault();
+            if (this.core.uploading || this.anyUnsaved()) event.preventDefault();
         });
         this.wireDrop();
     }
@@ -143,9 +150,9 @@ class Panel {
         this.showSelection();
         (element("undo-button") as HTMLButtonElement).disabled = !state.canUndo;
         (element("redo-button") as HTMLButtonElement).disabled = !state.canRedo;
-        this.unsavedWork = this.unsaved();
+        if (state.changed) this.unsavedModes.add(state.mode);
         const kept = this.core.save();
-        if (kept.ok) storeMap({ bytes: kept.bytes, fileName: this.fileName, unsaved: this.unsavedWork });
+        if (kept.ok) storeMap({ bytes: kept.bytes, fileName: this.fileNames.get(state.mode) ?? "", unsaved: this.unsavedModes.has(state.mode) });
     }
 
     private select(id: number): void {
@@ -222,23 +229,32 @@ class Panel {
         box.showModal();
     }
 
-    // Asks before the current map's unsaved work is replaced: true when it may go (saved or discarded).
-    private async mayReplaceWork(): Promise<boolean> {
-        if (!this.unsaved()) return true;
+    // Asks before a mode's unsaved work is replaced: true when it may go (saved or discarded). The map a
+    // load replaces is the file's own mode's, which need not be the one shown; Save shows that map first,
+    // so that it is the one written.
+    private async mayReplaceWork(mode: ModeKey, modeName: string): Promise<boolean> {
+        if (!this.unsaved(mode)) return true;
         const answer = await ask("Unsaved Mapping",
-            `The ${this.core.state().modeName} mapping has changed since it was last loaded or saved. Save it?`,
+            `The ${modeName} mapping has changed since it was last loaded or saved. Save it?`,
             ["Save", "Discard", "Cancel"] as const);
         if (answer === "Cancel") return false;
-        return answer === "Discard" || await this.saveFile();
+        if (answer === "Discard") return true;
+        if (mode !== this.core.state().mode) {
+            this.core.setMode(mode);
+            this.refresh();
+        }
+        return await this.saveFile();
     }
 
     private async loadFile(file: File): Promise<void> {
-        if (!await this.mayReplaceWork()) return;
         const bytes = new Uint8Array(await file.arrayBuffer());
+        // A file that will not load replaces nothing: no question, the load says why.
+        const target = this.core.fileMode(bytes, file.name);
+        if (target.ok && !await this.mayReplaceWork(target.mode, target.modeName)) return;
         const result = this.core.load(bytes, file.name);
         if (result.ok) {
-            this.fileName = file.name;
-            this.unsavedWork = false;
+            this.fileNames.set(result.mode, file.name);
+            this.unsavedModes.delete(result.mode);
         } else {
             void tell("Load Mapping", result.error);
         }
@@ -251,12 +267,12 @@ class Panel {
             await tell("Save Mapping", saved.error);
             return false;
         }
-        const suggested = this.fileName || `${this.core.state().mode}.omro`;
+        const suggested = this.fileNames.get(this.core.state().mode) || `${this.core.state().mode}.omro`;
         try {
             const written = await saveBytes(saved.bytes, suggested);
             if (written === null) return false;
-            this.fileName = written;
-            this.unsavedWork = false;
+            this.fileNames.set(this.core.state().mode, written);
+            this.unsavedModes.delete(this.core.state().mode);
             this.refresh();
             return true;
         } catch (error) {

@@ -91,6 +91,36 @@ test("undo, redo, save, the questions before loading over or leaving unsaved wor
     await closePage(page);
 });
 
+test("a load asks about the map of the file's own mode, not of the mode shown", async (browser, address) => {
+    const page = await openPage(browser, address);
+    await editRec1(page);
+    await choose(page, "#control-mode", "mackie");
+    const shownMode = () => page.$eval("#control-mode", (box) => box.value);
+
+    // A User Defined file while MCP is shown replaces the edited User Defined map: that one is asked about.
+    const userFile = mapFile("rec3.omro", ["3", "--type", "cc", "--chan", "2", "--value", "5"]);
+    await loadThroughPicker(page, userFile);
+    const question = await answerBox(page, "Cancel");
+    expect(question.title === "Unsaved Mapping" && question.text.includes("The User Defined (MCP) mapping"),
+           `the question was not about the User Defined map: ${JSON.stringify(question)}`);
+    expect(await shownMode() === "mackie", "Cancel still loaded the file");
+
+    // An MCP file replaces the unchanged MCP map: no question, and the User Defined edit stays unsaved.
+    const mcpFile = path.join(work, "mcp.omro");
+    omroCli("new", "--mode", "mackie", "--force", mcpFile);
+    await loadThroughPicker(page, mcpFile);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    expect(!(await page.$("#message-box[open]")), "loading over the unchanged MCP map asked");
+    expect(await leavingIsAsked(page), "the User Defined edit no longer counted as unsaved once MCP was loaded");
+
+    await loadThroughPicker(page, userFile);
+    await answerBox(page, "Discard");
+    await page.waitForFunction(() => document.querySelector('[data-control-id="3"]').getAttribute("aria-label").includes("CC 5, channel 2"));
+    expect(await shownMode() === "user-defined", "the User Defined file did not show its mode");
+    expect(!(await leavingIsAsked(page)), "the discarded edit still counted as unsaved");
+    await closePage(page);
+});
+
 test("a refused file says why, and the map stays", async (browser, address) => {
     const page = await openPage(browser, address);
     const broken = path.join(work, "broken.omro");
