@@ -20,6 +20,7 @@ file(GLOB omro_core_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/source
 add_executable(omro-core ${omro_core_sources})
 target_link_libraries(omro-core PRIVATE omro_firmware)
 target_compile_options(omro-core PRIVATE -Wall -Wextra -Wno-unused-parameter)
+target_compile_definitions(omro-core PRIVATE OMRO_MAKER_WEBSITE="${OMRO_MAKER_WEBSITE}" OMRO_COPYRIGHT_LINE="${OMRO_COPYRIGHT_LINE}")
 set(omro_core_api ${CMAKE_CURRENT_SOURCE_DIR}/source/web/omro-core-api.js)
 set(omro_core_node ${CMAKE_CURRENT_SOURCE_DIR}/source/web/omro-core-node.js)
 target_link_options(omro-core PRIVATE -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createOmroCore

@@ -103,6 +103,9 @@ export interface UploadOptions {
 export interface OmroCore {
     readonly modes: ModeInfo[];                // in the order of the editor's mode box
     readonly products: ProductInfo[];          // X, XS
+    // The maker's lines of the about box as the build was configured: the copyright line, the web site and
+    // its address.
+    readonly about: { copyright: string; website: string; websiteUrl: string };
 
     // The document.
     state(): DocumentState;

@@ -204,7 +204,14 @@ EMSCRIPTEN_KEEPALIVE const char* omro_catalogue()
         products.add (juce::var (object.release()));
     }
 
-    return replyJson (okReply ({ { "modes", modes }, { "products", products } }));
+    // The maker's lines of the about box, as this build was configured (the desktop's build settings).
+    auto about = std::make_unique<juce::DynamicObject>();
+    const juce::String website (OMRO_MAKER_WEBSITE);
+    about->setProperty ("copyright", juce::String (OMRO_COPYRIGHT_LINE));
+    about->setProperty ("website", website);
+    about->setProperty ("websiteUrl", website.contains ("://") ? website : "https://" + website);
+
+    return replyJson (okReply ({ { "modes", modes }, { "products", products }, { "about", juce::var (about.release()) } }));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* omro_state()

@@ -60,6 +60,7 @@
     var catalogue = json("omro_catalogue");
     Module["modes"] = catalogue.modes;
     Module["products"] = catalogue.products;
+    Module["about"] = catalogue.about;
     if (chained) chained();
   };
   Object.defineProperty(Module, "uploading", { get: function () { return page.uploading; } });

@@ -41,6 +41,8 @@ class Panel {
                 if (stored.unsaved) this.unsavedModes.add(loaded.mode);
             }
         }
+        element("about-copyright").textContent = this.core.about.copyright;
+        element<HTMLAnchorElement>("about-link").href = this.core.about.websiteUrl;
         this.modeBox.replaceChildren(...this.core.modes.map((mode, i) => new Option(`${i + 1}) ${mode.name}`, mode.key)));
         this.wire();
         this.refresh();

@@ -215,6 +215,10 @@ test("a file dropped on the page loads, and the about box tells the version", as
     await page.click("#about-button");
     const about = await page.$eval("#about-box", (box) => box.open && box.textContent.replace(/\s+/g, " "));
     expect(about && about.includes("ZentrolaPro X/XS Omro") && about.includes("v2.31 Build 2C"), `the about box reads ${about}`);
+    // The maker's lines as the build was configured (CMake's defaults here).
+    const link = await page.$eval("#about-link", (a) => a.href);
+    expect(about.includes("Copyright (c) 2018-2020 Vexlar Audio Co") && link === "https://www.example.com/",
+           `the about box's maker lines: ${about} ${link}`);
     await closePage(page);
 });
 
