@@ -27,43 +27,40 @@ namespace
 
     juce::Result checkChange (const ParsedOptions& options, int mode, int id, ControlChange& change)
     {
-        if (! isEditableControl (mode, id))
-            return juce::Result::fail ("omro-cli: " + describeControl (id) + " is locked: the editor never changes its message");
+        const auto type = options.value ("--type");
+        const auto chan = options.value ("--chan");
+        const auto value = options.value ("--value");
+
+        // A word or number that does not read as one counts as one the boxes never offer.
+        if (type.has_value())   change.typeNibble = parseTypeWord (*type);
+        if (chan.has_value())   change.channel = parseWholeNumber (*chan).value_or (0);
+        if (value.has_value())  change.value = parseWholeNumber (*value).value_or (-1);
 
         const auto kind = kindOfControl (id);
 
-        if (auto type = options.value ("--type"))
+        switch (ControlBinding::checkChange (mode, id, change.typeNibble, change.channel, change.value))
         {
-            juce::StringArray offered;
-            const auto nibble = parseTypeWord (*type);
+            case ControlBinding::Refusal::none:
+                return juce::Result::ok();
 
-            for (int i = 0; i < messageTypeCount (kind); ++i)
+            case ControlBinding::Refusal::locked:
+                return juce::Result::fail ("omro-cli: " + describeControl (id) + " is locked: the editor never changes its message");
+
+            case ControlBinding::Refusal::typeNotOffered:
             {
-                const auto candidate = messageTypeForIndex (kind, i);
-                offered.add (typeWord (candidate));
+                juce::StringArray offered;
 
-                if (candidate == nibble)
-                    change.typeNibble = nibble;
-            }
+                for (int i = 0; i < messageTypeCount (kind); ++i)
+                    offered.add (typeWord (messageTypeForIndex (kind, i)));
 
-            if (! change.typeNibble.has_value())
                 return juce::Result::fail ("omro-cli: " + describeControl (id) + " can send " + offered.joinIntoString (", ")
                                            + ", not '" + *type + "'");
-        }
+            }
 
-        if (auto chan = options.value ("--chan"))
-        {
-            change.channel = parseWholeNumber (*chan);
-
-            if (! change.channel.has_value() || *change.channel < 1 || *change.channel > 16)
+            case ControlBinding::Refusal::channelOutOfRange:
                 return juce::Result::fail ("omro-cli: --chan must be a channel 1 to 16, not '" + *chan + "'");
-        }
 
-        if (auto value = options.value ("--value"))
-        {
-            change.value = parseWholeNumber (*value);
-
-            if (! change.value.has_value() || messageChoiceIndex (mode, kind, *change.value) < 0)
+            case ControlBinding::Refusal::valueNotOffered:
                 return juce::Result::fail ("omro-cli: --value must be one of the editor's values for " + describeControl (id)
                                            + ", 0 to " + juce::String (messageChoiceCount (mode, kind) - 1)
                                            + ", not '" + *value + "'");

@@ -137,4 +137,32 @@ juce::String ControlBinding::getHoverText (const juce::String& caption) const
     return message.isEmpty() ? name : name + ": " + message;
 }
 
+ControlBinding::Refusal ControlBinding::checkChange (int mode, int id, std::optional<int> typeNibble,
+                                                     std::optional<int> channel, std::optional<int> value)
+{
+    if (! isEditableControl (mode, id))
+        return Refusal::locked;
+
+    const auto kind = kindOfControl (id);
+
+    if (typeNibble.has_value())
+    {
+        bool offered = false;
+
+        for (int i = 0; i < messageTypeCount (kind); ++i)
+            offered = offered || messageTypeForIndex (kind, i) == *typeNibble;
+
+        if (! offered)
+            return Refusal::typeNotOffered;
+    }
+
+    if (channel.has_value() && (*channel < 1 || *channel > 16))
+        return Refusal::channelOutOfRange;
+
+    if (value.has_value() && messageChoiceIndex (mode, kind, *value) < 0)
+        return Refusal::valueNotOffered;
+
+    return Refusal::none;
+}
+
 } // namespace omro

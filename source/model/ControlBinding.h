@@ -2,6 +2,7 @@
 
 #include "model/ControlCatalogue.h"
 #include <juce_data_structures/juce_data_structures.h>
+#include <optional>
 
 namespace omro
 {
@@ -25,6 +26,14 @@ public:
     void setChannel (int channel);
     void setType (int typeNibble);
     void setValue (int value);
+
+    // What the editor's boxes would refuse of a change of control id in the mode: the first rule the change
+    // breaks, in the boxes' order (a locked control, then the type, the channel, the value); none when they
+    // would offer every part of it. A part left out is not checked. omro-cli's set and the browser's core
+    // word the refusal each in its own way.
+    enum class Refusal { none, locked, typeNotOffered, channelOutOfRange, valueNotOffered };
+    static Refusal checkChange (int mode, int id, std::optional<int> typeNibble, std::optional<int> channel,
+                                std::optional<int> value);
 
     // What the control sends in the current mode, as its caption: "C#2", "CC16", "PB.1", a Logic or HUI
     // function's name; "(nil)" for a value that names nothing.

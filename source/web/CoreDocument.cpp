@@ -134,32 +134,35 @@ namespace
             return juce::Result::fail ("This is a " + modeDisplayName (mode) + " map; the editor changes controls in a "
                                        + modeDisplayName (userDefinedMode) + " map only");
 
-        if (! isEditableControl (mode, id))
-            return juce::Result::fail (describeControl (id) + " is locked: the editor never changes its message");
-
         const auto kind = kindOfControl (id);
+        auto given = [] (int part) { return part >= 0 ? std::optional<int> (part) : std::nullopt; };
 
-        juce::StringArray offered;
-        bool typeOffered = false;
-
-        for (int i = 0; i < messageTypeCount (kind); ++i)
+        switch (ControlBinding::checkChange (mode, id, given (type), given (channel), given (value)))
         {
-            offered.add (typeText (messageTypeForIndex (kind, i)));
-            typeOffered = typeOffered || messageTypeForIndex (kind, i) == type;
+            case ControlBinding::Refusal::none:
+                break;
+
+            case ControlBinding::Refusal::locked:
+                return juce::Result::fail (describeControl (id) + " is locked: the editor never changes its message");
+
+            case ControlBinding::Refusal::typeNotOffered:
+            {
+                juce::StringArray offered;
+
+                for (int i = 0; i < messageTypeCount (kind); ++i)
+                    offered.add (typeText (messageTypeForIndex (kind, i)));
+
+                return juce::Result::fail (describeControl (id) + " can send " + offered.joinIntoString (", ")
+                                           + ", not type " + juce::String (type));
+            }
+
+            case ControlBinding::Refusal::channelOutOfRange:
+                return juce::Result::fail ("The channel must be 1 to 16, not " + juce::String (channel));
+
+            case ControlBinding::Refusal::valueNotOffered:
+                return juce::Result::fail ("The value of " + describeControl (id) + " must be 0 to "
+                                           + juce::String (messageChoiceCount (mode, kind) - 1) + ", not " + juce::String (value));
         }
-
-        if (type >= 0 && ! typeOffered)
-        {
-            return juce::Result::fail (describeControl (id) + " can send " + offered.joinIntoString (", ")
-                                       + ", not type " + juce::String (type));
-        }
-
-        if (channel >= 0 && (channel < 1 || channel > 16))
-            return juce::Result::fail ("The channel must be 1 to 16, not " + juce::String (channel));
-
-        if (value >= 0 && messageChoiceIndex (mode, kind, value) < 0)
-            return juce::Result::fail ("The value of " + describeControl (id) + " must be 0 to "
-                                       + juce::String (messageChoiceCount (mode, kind) - 1) + ", not " + juce::String (value));
 
         return juce::Result::ok();
     }
