@@ -57,6 +57,8 @@ build_web_site() {
     "$bin/esbuild" "$ROOT/web/src/main.ts" --bundle --format=esm --target=es2022 --sourcemap \
         --external:./omro-core.js --outfile="$site/omro.js" --log-level=warning
     cp -r "$ROOT/web/site/." "$site/"
+    # The maker's logo, the picture the editor shows in its corner.
+    cp "$ROOT/resources/logo.png" "$site/"
     echo "build-web.sh: the page is in $site"
 }
 
