@@ -24,6 +24,10 @@ class Panel {
     // from an earlier visit that was never saved then is still unsaved work. Each mode keeps its own map,
     // so an edit of one stays unsaved while another is shown.
     private readonly unsavedModes = new Set<ModeKey>();
+    // Commands still running, and how many have ended: the panel is aria-busy while one runs, and its
+    // data-commands-ended attribute tells a script or a test that a command has acted, whatever it did.
+    private running = 0;
+    private commandsEnded = 0;
 
     private readonly modeBox = element<HTMLSelectElement>("control-mode");
     private readonly typeBox = element<HTMLSelectElement>("msg-type");
@@ -47,6 +51,7 @@ class Panel {
         this.wire();
         this.refresh();
         element("panel").setAttribute("aria-busy", "false");
+        element("panel").dataset.commandsEnded = "0";
     }
 
     private unsaved(mode: ModeKey = this.core.state().mode): boolean {
@@ -75,11 +80,11 @@ class Panel {
             const input = event.target as HTMLInputElement;
             const file = input.files?.[0];
             input.value = "";
-            if (file) void this.loadFile(file);
+            if (file) void this.command(() => this.loadFile(file));
         });
-        element("save-button").addEventListener("click", () => void this.saveFile());
-        element("connect-button").addEventListener("click", () => void this.connect());
-        element("send-button").addEventListener("click", () => void this.sendData());
+        element("save-button").addEventListener("click", () => void this.command(() => this.saveFile()));
+        element("connect-button").addEventListener("click", () => void this.command(() => this.connect()));
+        element("send-button").addEventListener("click", () => void this.command(() => this.sendData()));
         element("firmware-button").addEventListener("click", () => void openFirmwareWizard(this.core, this.access, this.core.state().product));
 
         document.addEventListener("keydown", (event) => this.keyDown(event));
@@ -127,8 +132,20 @@ class Panel {
             depth = 0;
             mark.hidden = true;
             const file = event.dataTransfer?.files[0];
-            if (file) void this.loadFile(file);
+            if (file) void this.command(() => this.loadFile(file));
         });
+    }
+
+    private async command(run: () => Promise<unknown>): Promise<void> {
+        const panel = element("panel");
+        this.running++;
+        panel.setAttribute("aria-busy", "true");
+        try {
+            await run();
+        } finally {
+            if (--this.running === 0) panel.setAttribute("aria-busy", "false");
+            panel.dataset.commandsEnded = String(++this.commandsEnded);
+        }
     }
 
     // Draws the picture anew when the product changed, then writes every caption, the editor and the marks.

@@ -29,6 +29,9 @@ const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 class FirmwareWizard {
     private step = -1;
     private busy = false;
+    // How many steps have ended, on the wizard as data-steps-ended: a script or a test can tell a step has
+    // acted on the user's choice (its dialogs answer before the step goes on).
+    private stepsEnded = 0;
     private product: ProductKey | number;
     private deviceName = "";
     private upgradePortName = "";
@@ -59,6 +62,7 @@ class FirmwareWizard {
         this.box.oncancel = (event) => { if (this.core.uploading) event.preventDefault(); };
         this.setTitleSuffix("");
         this.setStep(-1);
+        this.box.dataset.stepsEnded = "0";
     }
 
     open(): void {
@@ -103,6 +107,7 @@ class FirmwareWizard {
         } finally {
             this.busy = false;
             this.enableSteps();
+            this.box.dataset.stepsEnded = String(++this.stepsEnded);
         }
     }
 

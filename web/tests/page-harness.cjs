@@ -110,12 +110,24 @@ async function answerBox(page, answer) {
     return box;
 }
 
+// Runs ACTION, which starts one of the panel's commands (a load, Save File, Connect, Send Data), and waits
+// until the page says that command has ended, so that what follows reads what the command wrote, or that
+// it wrote nothing. Gives ACTION's result.
+async function panelActs(page, action) {
+    const ended = () => page.$eval("#panel", (panel) => Number(panel.dataset.commandsEnded));
+    const before = await ended();
+    const result = await action();
+    await page.waitForFunction((n) => Number(document.querySelector("#panel").dataset.commandsEnded) > n, { timeout: 15000 }, before);
+    return result;
+}
+
 async function connectTo(page, name) {
-    await page.click("#connect-button");
-    await page.waitForSelector("#device-box[open]");
-    await page.select("#device-list", name);
-    await page.click("#device-connect");
-    await page.waitForSelector("#device-box:not([open])");
+    await panelActs(page, async () => {
+        await page.click("#connect-button");
+        await page.waitForSelector("#device-box[open]");
+        await page.select("#device-list", name);
+        await page.click("#device-connect");
+    });
 }
 
 async function loadThroughPicker(page, file) {
@@ -142,4 +154,5 @@ async function launchBrowser() {
 }
 
 module.exports = { consoleErrors, surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser,
-                   openPage, closePage, caption, choose, editRec1, answerBox, connectTo, loadThroughPicker, leavingIsAsked };
+                   openPage, closePage, caption, choose, editRec1, answerBox, panelActs, connectTo, loadThroughPicker,
+                   leavingIsAsked };

@@ -6,7 +6,7 @@ const fs = require("node:fs");
 const path = require("node:path");
 const {
     consoleErrors, surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser,
-    openPage, closePage, caption, choose, editRec1, answerBox, connectTo, loadThroughPicker, leavingIsAsked,
+    openPage, closePage, caption, choose, editRec1, answerBox, panelActs, connectTo, loadThroughPicker, leavingIsAsked,
 } = require("./page-harness.cjs");
 
 const shots = path.resolve(process.env.SHOTS);
@@ -67,23 +67,25 @@ test("undo, redo, save, the questions before loading over or leaving unsaved wor
     await page.keyboard.down("Control"); await page.keyboard.press("y"); await page.keyboard.up("Control");
     expect((await caption(page, 1)).includes("CC 7, channel 5"), "redo (Ctrl+Y) did not bring CC 7 back");
 
-    await loadThroughPicker(page, mapFile("rec2.omro", ["2", "--type", "cc", "--chan", "3", "--value", "9"]));
-    const question = await answerBox(page, "Cancel");
+    const question = await panelActs(page, async () => {
+        await loadThroughPicker(page, mapFile("rec2.omro", ["2", "--type", "cc", "--chan", "3", "--value", "9"]));
+        return answerBox(page, "Cancel");
+    });
     expect(question.title === "Unsaved Mapping", `no question before loading over the edit: ${JSON.stringify(question)}`);
     expect((await caption(page, 1)).includes("CC 7"), "Cancel still loaded the file");
 
     expect(await leavingIsAsked(page), "leaving with unsaved work was not asked about");
-    await page.click("#save-button");
-    await page.waitForFunction(() => window.omroSaved.length === 1);
+    await panelActs(page, () => page.click("#save-button"));
+    expect((await page.evaluate(() => window.omroSaved.length)) === 1, "Save File wrote nothing");
     expect(!(await leavingIsAsked(page)), "leaving after Save File was still asked about");
     const saved = await page.evaluate(() => window.omroSaved[0]);
     const made = fs.readFileSync(mapFile("rec1.omro", ["1", "--type", "cc", "--chan", "5", "--value", "7"]));
     fs.writeFileSync(path.join(work, "saved-by-page.omro"), Buffer.from(saved));
     expect(Buffer.from(saved).equals(made), "Save File wrote other bytes than omro-cli set (saved-by-page.omro)");
 
-    await loadThroughPicker(page, path.join(work, "rec2.omro"));
-    await page.waitForFunction(() => document.querySelector('[data-control-id="2"]').getAttribute("aria-label").includes("CC 9, channel 3"));
+    await panelActs(page, () => loadThroughPicker(page, path.join(work, "rec2.omro")));
     expect(!(await page.$("#message-box[open]")), "a saved map was asked about");
+    expect((await caption(page, 2)).includes("CC 9, channel 3"), "the saved map's file did not load");
 
     await page.reload({ waitUntil: "load" });
     await page.waitForSelector('main[aria-busy="false"]');
@@ -99,8 +101,10 @@ test("a load asks about the map of the file's own mode, not of the mode shown", 
 
     // A User Defined file while MCP is shown replaces the edited User Defined map: that one is asked about.
     const userFile = mapFile("rec3.omro", ["3", "--type", "cc", "--chan", "2", "--value", "5"]);
-    await loadThroughPicker(page, userFile);
-    const question = await answerBox(page, "Cancel");
+    const question = await panelActs(page, async () => {
+        await loadThroughPicker(page, userFile);
+        return answerBox(page, "Cancel");
+    });
     expect(question.title === "Unsaved Mapping" && question.text.includes("The User Defined (MCP) mapping"),
            `the question was not about the User Defined map: ${JSON.stringify(question)}`);
     expect(await shownMode() === "mackie", "Cancel still loaded the file");
@@ -108,14 +112,15 @@ test("a load asks about the map of the file's own mode, not of the mode shown", 
     // An MCP file replaces the unchanged MCP map: no question, and the User Defined edit stays unsaved.
     const mcpFile = path.join(work, "mcp.omro");
     omroCli("new", "--mode", "mackie", "--force", mcpFile);
-    await loadThroughPicker(page, mcpFile);
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    await panelActs(page, () => loadThroughPicker(page, mcpFile));
     expect(!(await page.$("#message-box[open]")), "loading over the unchanged MCP map asked");
     expect(await leavingIsAsked(page), "the User Defined edit no longer counted as unsaved once MCP was loaded");
 
-    await loadThroughPicker(page, userFile);
-    await answerBox(page, "Discard");
-    await page.waitForFunction(() => document.querySelector('[data-control-id="3"]').getAttribute("aria-label").includes("CC 5, channel 2"));
+    await panelActs(page, async () => {
+        await loadThroughPicker(page, userFile);
+        await answerBox(page, "Discard");
+    });
+    expect((await caption(page, 3)).includes("CC 5, channel 2"), "Discard did not load the User Defined file");
     expect(await shownMode() === "user-defined", "the User Defined file did not show its mode");
     expect(!(await leavingIsAsked(page)), "the discarded edit still counted as unsaved");
     await closePage(page);
@@ -126,8 +131,10 @@ test("a refused file says why, and the map stays", async (browser, address) => {
     const broken = path.join(work, "broken.omro");
     fs.writeFileSync(broken, fs.readFileSync(mapFile("whole.omro")).subarray(0, 200));
     const before = await caption(page, 1);
-    await loadThroughPicker(page, broken);
-    const box = await answerBox(page, "OK");
+    const box = await panelActs(page, async () => {
+        await loadThroughPicker(page, broken);
+        return answerBox(page, "OK");
+    });
     expect(box.title === "Load Mapping" && box.text.includes("Could not load mapping data"), `the refusal said ${JSON.stringify(box)}`);
     expect((await caption(page, 1)) === before, "a refused file changed the map");
     await closePage(page);
@@ -140,27 +147,34 @@ for (const [world, ports, words] of [
 ]) {
     test(`Connect where ${world === "none" ? "the browser has no Web MIDI" : "MIDI is denied"}: one sentence, editing goes on`, async (browser, address) => {
         const page = await openPage(browser, address, world, ports);
-        await page.click("#connect-button");
-        const box = await answerBox(page, "OK");
+        const box = await panelActs(page, async () => {
+            await page.click("#connect-button");
+            return answerBox(page, "OK");
+        });
         expect(box.text.includes(words), `Connect said ${JSON.stringify(box)}`);
         await editRec1(page);
         expect((await caption(page, 1)).includes("CC 7, channel 5"), "editing stopped");
-        await page.click("#save-button");
-        await page.waitForFunction(() => window.omroSaved.length === 1);
+        await panelActs(page, () => page.click("#save-button"));
+        expect((await page.evaluate(() => window.omroSaved.length)) === 1, "Save File wrote nothing");
         await closePage(page);
     });
 }
 
 test("Connect lists only the ports that name the surface; one that went away: Send Data says so and sends nothing", async (browser, address) => {
     const page = await openPage(browser, address, "ports", [surfaceX, "Some synthesizer"]);
-    await page.click("#connect-button");
-    await page.waitForSelector("#device-box[open]");
-    const listed = await page.$$eval("#device-list option", (options) => options.map((o) => o.textContent));
+    const listed = await panelActs(page, async () => {
+        await page.click("#connect-button");
+        await page.waitForSelector("#device-box[open]");
+        const names = await page.$$eval("#device-list option", (options) => options.map((o) => o.textContent));
+        await page.click("#device-connect");
+        return names;
+    });
     expect(JSON.stringify(listed) === JSON.stringify([surfaceX]), `Connect lists ${JSON.stringify(listed)}`);
-    await page.click("#device-connect");
     await page.evaluate((name) => window.omroFakeMidi.removePort(name), surfaceX);
-    await page.click("#send-button");
-    const box = await answerBox(page, "OK");
+    const box = await panelActs(page, async () => {
+        await page.click("#send-button");
+        return answerBox(page, "OK");
+    });
     expect(box.text.includes("device does not exist"), `Send Data said ${JSON.stringify(box)}`);
     expect((await page.evaluate(() => window.omroWire.length)) === 0, "bytes went out to a port that is gone");
     await closePage(page);
@@ -243,6 +257,15 @@ async function plugBootloader(page, address) {
     }, new URL("../test/omro-simulated-bootloader.mjs", address).href, upgradePort);
 }
 
+// Runs the wizard's step NAME with DURING (its dialogs' answers) and waits until the wizard says the step
+// has ended, so that what follows reads what the step wrote.
+async function wizardStepActs(page, name, during) {
+    const before = await page.$eval("#wizard", (w) => Number(w.dataset.stepsEnded));
+    await wizardStep(page, name);
+    await during();
+    await page.waitForFunction((n) => Number(document.querySelector("#wizard").dataset.stepsEnded) > n, { timeout: 15000 }, before);
+}
+
 async function wizardStep(page, name) {
     const buttons = await page.$$("#wizard-steps button");
     for (const button of buttons) {
@@ -282,14 +305,13 @@ async function wizardUpToSelectVersion(page, address) {
     const warning = await answerBox(page, "OK");
     expect(warning.title === "Firmware Upgrader about to start", `the wizard began with ${JSON.stringify(warning)}`);
     await page.waitForSelector("#wizard[open]");
-    await wizardStep(page, "Connect");
-    await pickPort(page, surfaceX);
-    expect((await page.$eval("#wizard-title", (h) => h.textContent)) === "Firmware Upgrade: ZentrolaPro X", "Connect did not name the product");
-    await wizardStep(page, "Erase");
-    await page.waitForFunction(() => window.omroWire.length > 0);
+    await wizardStepActs(page, "Connect", () => pickPort(page, surfaceX));
+    const title = await page.$eval("#wizard-title", (h) => h.textContent);
+    expect(title === "Firmware Upgrade: ZentrolaPro X", `Connect did not name the product: the title reads "${title}"`);
+    await wizardStepActs(page, "Erase", async () => {});
+    expect((await page.evaluate(() => window.omroWire.length)) > 0, "Erase sent nothing");
     await plugBootloader(page, address);
-    await wizardStep(page, "Activate");
-    await pickPort(page, upgradePort);
+    await wizardStepActs(page, "Activate", () => pickPort(page, upgradePort));
     await page.waitForFunction(() => [...document.querySelectorAll("#wizard-steps button")].find((b) => b.textContent === "Select Version")?.disabled === false);
 }
 
