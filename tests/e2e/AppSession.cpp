@@ -258,6 +258,25 @@ juce::String AppSession::getFocusedWindow()
     return run ({ "xdotool", "getwindowfocus" }).trim();
 }
 
+bool AppSession::activate (const juce::String& windowId, int timeoutMs)
+{
+    run ({ "xdotool", "windowactivate", "--sync", windowId }, timeoutMs);
+
+    juce::Rectangle<int> lastBounds;
+    return waitUntil ([&]
+    {
+        const auto bounds = getWindowGeometry (windowId);
+        const bool settled = bounds == lastBounds && run ({ "xdotool", "getactivewindow" }).trim() == windowId;
+        lastBounds = bounds;
+
+        // The request is made again, since a window manager busy mapping a window may pass it over.
+        if (! settled)
+            run ({ "xdotool", "windowactivate", windowId });
+
+        return settled;
+    }, timeoutMs);
+}
+
 void AppSession::pressKey (const juce::String& windowId, const juce::String& keys)
 {
     // When the key closes the window, xdotool fails on the key release; that failure is expected.

@@ -52,6 +52,10 @@ public:
     static juce::String getWindowName (const juce::String& windowId);
     static juce::Rectangle<int> getWindowGeometry (const juce::String& windowId);
     static juce::String getFocusedWindow();
+    // Brings a window to the front through the window manager and waits until it is the active window
+    // and the window manager has done placing it, so that a key or click meant for it reaches it (on a busy
+    // machine that takes longer than xdotool's own wait). Whether it got there.
+    static bool activate (const juce::String& windowId, int timeoutMs = 30000);
     static void pressKey (const juce::String& windowId, const juce::String& keys);
 
     // Polls until the condition holds or the time is up.

@@ -148,7 +148,7 @@ TEST (AppShell, ClosingTheWindowEndsLikeEscape)
     ASSERT_TRUE (window.isNotEmpty());
 
     // The window manager's close command (Alt+F4) asks the window to close, as its close button does.
-    AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
+    ASSERT_TRUE (AppSession::activate (window)) << "the window manager did not make the editor's window active";
     AppSession::run ({ "xdotool", "key", "alt+F4" });
 
     expectQuitWithSettingsWritten (session, pid);

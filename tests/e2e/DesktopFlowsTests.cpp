@@ -1,4 +1,5 @@
 #include "e2e/AppSession.h"
+#include "e2e/XvfbServer.h"
 #include "model/MappingTree.h"
 #include "ui/MappingFolder.h"
 
@@ -34,7 +35,7 @@ namespace
     // has the focus.
     void typeInto (const juce::String& windowId, const juce::String& keys)
     {
-        AppSession::run ({ "xdotool", "windowactivate", "--sync", windowId });
+        AppSession::activate (windowId);
         AppSession::run ({ "xdotool", "key", "--delay", "50", keys });
     }
 
@@ -53,7 +54,7 @@ namespace
     // Switches to User Defined (MCP) and moves REC 1 to the next note: a change of the map.
     void editAControl (const juce::String& window)
     {
-        AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
+        AppSession::activate (window);
         clickContent (window, modeBox.x, modeBox.y);
         juce::Thread::sleep (300);
         AppSession::run ({ "xdotool", "key", "--delay", "50", "Down", "Down", "Down", "Return" });
@@ -91,7 +92,7 @@ namespace
 
         for (int attempt = 0; attempt < 3 && AppSession::findWindows ("Save Mapping").size() == 1; ++attempt)
         {
-            AppSession::run ({ "xdotool", "windowactivate", "--sync", chooser });
+            AppSession::activate (chooser);
             juce::Thread::sleep (1500);
             AppSession::run ({ "xdotool", "key", "ctrl+a" });
             AppSession::run ({ "xdotool", "type", "--delay", "30", file.getFullPathName() });
@@ -106,45 +107,26 @@ namespace
     class SmallScreen
     {
     public:
-        SmallScreen (int width, int height)
+        SmallScreen (int width, int height) : server (width, height)
         {
-            for (int number = 150; number < 200 && display.isEmpty(); ++number)
-            {
-                const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (number));
-
-                if (socket.exists() || juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
-                    continue;
-
-                if (! server.start (juce::StringArray { "Xvfb", ":" + juce::String (number), "-screen", "0",
-                                                        juce::String (width) + "x" + juce::String (height) + "x24", "-nolisten", "tcp" }, 0))
-                    return;
-
-                if (AppSession::waitUntil ([&] { return socket.exists() || ! server.isRunning(); }, timeoutMs) && server.isRunning())
-                    display = ":" + juce::String (number);
-                else
-                    server.kill();
-            }
-
-            if (display.isEmpty())
+            if (! isAvailable())
                 return;
 
             previousDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
-            setenv ("DISPLAY", display.toRawUTF8(), 1);
+            setenv ("DISPLAY", server.getDisplay().toRawUTF8(), 1);
         }
 
         ~SmallScreen()
         {
-            if (display.isNotEmpty())
+            if (isAvailable())
                 setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
-
-            server.kill();
         }
 
-        bool isAvailable() const { return display.isNotEmpty(); }
+        bool isAvailable() const { return server.getDisplay().isNotEmpty(); }
 
     private:
-        juce::ChildProcess server;
-        juce::String display, previousDisplay;
+        omro::test::XvfbServer server;
+        juce::String previousDisplay;
     };
 
     // The window with the frame and title bar the window manager put around it.
@@ -186,7 +168,7 @@ namespace
             const auto window = AppSession::waitForMainWindow();
 
             if (window.isNotEmpty())
-                AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
+                AppSession::activate (window);
 
             return window;
         }
@@ -227,7 +209,7 @@ TEST (SmallScreen, OnA1024By600ScreenTheWholeWindowIsOnTheScreenAndSendDataCanBe
     ASSERT_GT (pid, 0);
     const auto window = AppSession::waitForMainWindow();
     ASSERT_TRUE (window.isNotEmpty());
-    AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
+    AppSession::activate (window);
 
     // Measured once the window manager has framed it and the editor has given it its size.
     juce::Rectangle<int> frame;
@@ -371,7 +353,7 @@ TEST_F (DesktopFlows, AnEditResetAndUndoneIsWhatSendDataSends)
     ASSERT_GT (pid, 0);
     const auto window = waitForWindow (AppSession::mainWindowTitle + " (simulated devices)", startTimeoutMs);
     ASSERT_TRUE (window.isNotEmpty());
-    AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
+    AppSession::activate (window);
 
     // REC 1 of User Defined (MCP) moves from note 0 to note 1; R throws that away, Ctrl+Z brings it back.
     editAControl (window);
@@ -450,7 +432,7 @@ namespace
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            AppSession::run ({ "xdotool", "windowactivate", "--sync", chooser });
+            AppSession::activate (chooser);
             juce::Thread::sleep (1500);
             AppSession::run ({ "xdotool", "key", "ctrl+l" });
             AppSession::run ({ "xdotool", "key", "ctrl+a" });
@@ -486,7 +468,7 @@ TEST_F (DesktopFlows, SendingIsNotSavingEscapeAfterAnEditThatWasSentStillAsks)
     ASSERT_GT (pid, 0);
     const auto window = waitForWindow (AppSession::mainWindowTitle + " (simulated devices)", startTimeoutMs);
     ASSERT_TRUE (window.isNotEmpty());
-    AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
+    AppSession::activate (window);
 
     // REC 1 of User Defined (MCP) changed, sent into the simulated surface, and saved nowhere.
     editAControl (window);
@@ -554,7 +536,7 @@ TEST_F (DesktopFlows, LoadFileAsksAboutTheMapOfTheChosenFilesModeOnceTheFileIsCh
 
     for (int attempt = 0; attempt < 3 && AppSession::findWindows ("Save Mapping").contains (saveChooser); ++attempt)
     {
-        AppSession::run ({ "xdotool", "windowactivate", "--sync", saveChooser });
+        AppSession::activate (saveChooser);
         juce::Thread::sleep (1500);
         AppSession::run ({ "xdotool", "key", "Return" });
         AppSession::waitUntil ([&] { return ! AppSession::findWindows ("Save Mapping").contains (saveChooser); }, 5000);
@@ -591,7 +573,7 @@ namespace
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            AppSession::run ({ "xdotool", "windowactivate", "--sync", chooser });
+            AppSession::activate (chooser);
             juce::Thread::sleep (1500);
             AppSession::run ({ "xdotool", "key", "ctrl+a" });
             AppSession::run ({ "xdotool", "type", "--delay", "30", file.getFullPathName() });
@@ -676,7 +658,7 @@ TEST_F (DesktopFlows, TheKeyboardAloneEditsAControlsTypeAndChannelAndSavesTheMap
     // Typed one by one into the focused editor, as a keyboard does.
     auto keys = [&] (const juce::String& typed)
     {
-        AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
+        AppSession::activate (window);
 
         for (const auto& key : juce::StringArray::fromTokens (typed, false))
         {

@@ -30,7 +30,7 @@ namespace
 
     void quitWithEscape (AppSession& session, pid_t pid, const juce::String& window)
     {
-        AppSession::run ({ "xdotool", "windowactivate", "--sync", window });
+        AppSession::activate (window);
         AppSession::run ({ "xdotool", "key", "Escape" });
         EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
     }

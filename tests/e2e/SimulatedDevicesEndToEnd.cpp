@@ -35,21 +35,9 @@ namespace
                                       timeoutMs);
     }
 
-    // Brings a window to the front and waits until it has the focus and the window manager has done
-    // placing it, so that a click meant for it lands on it.
     void activate (const juce::String& windowId)
     {
-        AppSession::run ({ "xdotool", "windowactivate", "--sync", windowId }, windowTimeoutMs);
-
-        juce::Rectangle<int> lastBounds;
-        AppSession::waitUntil ([&]
-        {
-            const auto bounds = AppSession::getWindowGeometry (windowId);
-            const bool settled = bounds == lastBounds
-                                  && AppSession::run ({ "xdotool", "getactivewindow" }).trim() == windowId;
-            lastBounds = bounds;
-            return settled;
-        }, windowTimeoutMs);
+        AppSession::activate (windowId, windowTimeoutMs);
     }
 
     // A key as the keyboard gives it, to whichever window has the focus.

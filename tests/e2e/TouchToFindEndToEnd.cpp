@@ -24,20 +24,9 @@ namespace
         return found.size() == 1 ? found[0] : juce::String();
     }
 
-    // Brings a window to the front and waits until it has the focus and the window manager has done
-    // placing it, so that a click meant for it lands on it.
     void activate (const juce::String& windowId)
     {
-        AppSession::run ({ "xdotool", "windowactivate", "--sync", windowId }, windowTimeoutMs);
-
-        juce::Rectangle<int> lastBounds;
-        AppSession::waitUntil ([&]
-        {
-            const auto bounds = AppSession::getWindowGeometry (windowId);
-            const bool settled = bounds == lastBounds && AppSession::run ({ "xdotool", "getactivewindow" }).trim() == windowId;
-            lastBounds = bounds;
-            return settled;
-        }, windowTimeoutMs);
+        AppSession::activate (windowId, windowTimeoutMs);
     }
 
     // A click at a point of a window's content, the pointer coming from a step away as a hand moves it.

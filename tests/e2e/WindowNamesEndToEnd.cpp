@@ -66,7 +66,7 @@ TEST (WindowNames, everyWindowOfTheEditorIsListedByItsTitle)
     const auto wizard = waitForWindow ("Firmware Upgrade");
     ASSERT_TRUE (wizard.isNotEmpty());
     EXPECT_TRUE (namedAs (wizard, "Firmware Upgrade")) << netWmName (wizard);
-    AppSession::run ({ "xdotool", "windowactivate", "--sync", wizard });
+    AppSession::activate (wizard);
     AppSession::run ({ "xdotool", "key", "t" });
     EXPECT_TRUE (namedAs (wizard, "Firmware Upgrade.")) << netWmName (wizard);
 
