@@ -2,15 +2,16 @@
 // natively: factory maps, loads and their refusals, edits, undo, saves, transfers, identification and
 // image checks must come out the same; the upload runs against the simulated bootloader built to wasm.
 // Run by scripts/test-web.sh: node --test tests/web/core.test.mjs (OMRO_CLI names the Linux omro-cli).
-import { test } from "node:test";
+import { after, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, writeFileSync, copyFileSync, readdirSync } from "node:fs";
+import { mkdtempSync, readFileSync, writeFileSync, copyFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { root, loadCore, connectBootloader, uploadTo, testImage, Phase, Fault } from "./harness.mjs";
 
 const cli = process.env.OMRO_CLI || `${root}build/omro-cli`;
 const work = mkdtempSync(`${tmpdir()}/omro-core-test-`);
+after(() => rmSync(work, { recursive: true, force: true }));
 const modes = ["mackie", "logic", "pro-tools", "user-defined"];
 const upgradePort = "Vexlar firmware upgrade";
 
