@@ -115,12 +115,15 @@ done
 OMRO_CLI="$BUILD/omro-cli" node --test "$ROOT/tests/web/core.test.mjs" "$ROOT/tests/web/page-core.test.mjs" > "$WORK/core-tests" 2>&1 \
     || { fail "the core module's tests (tests/web/core.test.mjs, page-core.test.mjs)"; grep -E '^not ok|error:' "$WORK/core-tests" | head -n 20; }
 
-# The page (build-web/site) in Debian's chromium, driven as a user would by web/tests/page-test.cjs; its
-# screenshots go to build-web/screenshots/.
+# The page (build-web/site) in Debian's chromium, driven as a user would by each web/tests/page*-test.cjs
+# in turn; their screenshots go to build-web/screenshots/.
 install_packages chromium
-mkdir -p "$WORK/page"
-SITE="$WEB/site" OMRO_CLI="$BUILD/omro-cli" WORK="$WORK/page" SHOTS="$WEB/screenshots" \
-    NODE_PATH="$WEB/npm/node_modules" node "$ROOT/web/tests/page-test.cjs" || fail "the page (above)"
+for page_test in "$ROOT"/web/tests/page*-test.cjs; do
+    rm -rf "$WORK/page"
+    mkdir -p "$WORK/page"
+    SITE="$WEB/site" OMRO_CLI="$BUILD/omro-cli" WORK="$WORK/page" SHOTS="$WEB/screenshots" \
+        NODE_PATH="$WEB/npm/node_modules" node "$page_test" || fail "the page: $(basename "$page_test") (above)"
+done
 
 total=$((${#CASES[@]} + 1 + ${#MISSING[@]} + 1 + 1))
 if [ "$failures" -eq 0 ]; then
