@@ -103,10 +103,16 @@ test("edits as the editor's boxes, with the bytes omro-cli set writes, undone an
   assert.deepEqual(Buffer.from(core.save().bytes), readFileSync(changedFile));
   assert.equal(core.state().changed, false, "a save takes the map as unchanged");
 
-  // Each box is one step of the mode's history, as in the editor.
-  assert.deepEqual([core.undo(), core.undo(), core.undo(), core.undo()], [true, true, true, false]);
+  // One change of type, channel and value together is one step of the mode's history.
+  assert.deepEqual([core.undo(), core.undo()], [true, false]);
   assert.deepEqual(Buffer.from(core.save().bytes), factory);
-  assert.deepEqual([core.redo(), core.redo(), core.redo(), core.redo()], [true, true, true, false]);
+  assert.deepEqual([core.redo(), core.redo()], [true, false]);
+  assert.deepEqual(Buffer.from(core.save().bytes), readFileSync(changedFile));
+
+  // Each box alone is a step of its own, as in the editor.
+  core.setControl(12, { type: 9 });
+  core.setControl(12, { value: 127 });
+  assert.deepEqual([core.undo(), core.undo()], [true, true]);
   assert.deepEqual(Buffer.from(core.save().bytes), readFileSync(changedFile));
 });
 
