@@ -188,6 +188,7 @@ TEST_F (CliMapFiles, SetChangesOneControlAndWritesTheFileAsSaveDoes)
         { { "104", "--value", "16" },     "104\tfader\tFader 1\tcc\t1\t16\tCC16" },
         { { "95", "--type", "pitch" },    "95\tknob\tKnob 1\tpitch\t1\t16\tPB.1" },
         { { "113", "--chan", "16" },      "113\tbutton\tUser A\tnote\t16\t102\tF#(7)" },
+        { { "1", "--value", "127" },      "1\tbutton\tREC 1\tnote\t1\t127\t G(9)" },     // the highest note has a name too
     };
 
     for (const auto& step : steps)
@@ -202,7 +203,7 @@ TEST_F (CliMapFiles, SetChangesOneControlAndWritesTheFileAsSaveDoes)
 
     EXPECT_TRUE (link.isSymbolicLink());
     const auto shown = runCli ({ "show", file.getFullPathName() }).outLines();
-    for (const auto* line : { steps[1].line, steps[2].line, steps[3].line })
+    for (const auto* line : { steps[1].line, steps[2].line, steps[3].line, steps[4].line })
         EXPECT_TRUE (shown.contains (line)) << line;
 
     // Program is kept by the file: show and the editor's model read it back as Program.

@@ -109,9 +109,10 @@ test("edits as the editor's boxes, with the bytes omro-cli set writes, undone an
   assert.deepEqual([core.redo(), core.redo()], [true, false]);
   assert.deepEqual(Buffer.from(core.save().bytes), readFileSync(changedFile));
 
-  // Each box alone is a step of its own, as in the editor.
+  // Each box alone is a step of its own, as in the editor; the highest note is named like the others.
   core.setControl(12, { type: 9 });
-  core.setControl(12, { value: 127 });
+  const highest = core.setControl(12, { value: 127 });
+  assert.equal(highest.control.caption, " G(9)");
   assert.deepEqual([core.undo(), core.undo()], [true, true]);
   assert.deepEqual(Buffer.from(core.save().bytes), readFileSync(changedFile));
 });
