@@ -222,6 +222,7 @@ TEST_F (CliMapFiles, SetRefusesWhatTheEditorCannotDoAndLeavesTheFileAlone)
     const auto user = saveEditedUserMap ("user.omro");
     const auto mcp = saveFactoryMap (mcpMode, "mcp.omro");
     const auto logic = saveFactoryMap (logicMode, "logic.omro");
+    const auto hui = saveFactoryMap (huiMode, "hui.omro");
     // A good map under a name the editor's Load File would never offer.
     const auto xml = saveEditedUserMap ("user.xml");
 
@@ -229,7 +230,8 @@ TEST_F (CliMapFiles, SetRefusesWhatTheEditorCannotDoAndLeavesTheFileAlone)
     const Case cases[] {
         { xml,   { "10", "--value", "3" },      1, "user.xml: a mapping file's name must end in .omro" },
         { mcp,   { "1", "--value", "5" },       1, "mcp.omro: is a MCP map; the editor changes controls in a User Defined (MCP) map only" },
-        { logic, { "1", "--chan", "2" },        1, "is a Logic map" },
+        { logic, { "1", "--chan", "2" },        1, "logic.omro: is a Logic map; the editor changes controls in a User Defined (MCP) map only" },
+        { hui,   { "1", "--value", "20" },      1, "hui.omro: is a HUI map; the editor changes controls in a User Defined (MCP) map only" },
         { user,  { "43", "--value", "5" },      1, "control 43 (<<, button) is locked" },
         { user,  { "75", "--chan", "2" },       1, "control 75 (Lock, button) is locked" },
         { user,  { "104", "--type", "note" },   1, "control 104 (Fader 1, fader) can send cc, pitch, not 'note'" },
@@ -266,7 +268,7 @@ TEST_F (CliMapFiles, SetRefusesWhatTheEditorCannotDoAndLeavesTheFileAlone)
         EXPECT_EQ (c.file.getLastModificationTime(), modified);
     }
 
-    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles), 4) << "no temporary file is left behind";
+    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles), 5) << "no temporary file is left behind";
 
     const auto missing = runCli ({ "set", folder.getChildFile ("none.omro").getFullPathName(), "1", "--value", "1" });
     EXPECT_EQ (missing.exitCode, 1);
