@@ -295,8 +295,21 @@ async function cancelNextSave(page) {
     });
 }
 
+// Reloads the page, as a new visit in the same browser does, and waits until it is ready. Where the page
+// asks before being left, the user answers that it may go.
+async function reloadPage(page) {
+    const leave = (dialog) => dialog.type() === "beforeunload" ? dialog.accept() : dialog.dismiss();
+    page.on("dialog", leave);
+    try {
+        await page.reload({ waitUntil: "load" });
+    } finally {
+        page.off("dialog", leave);
+    }
+    await page.waitForSelector('main[aria-busy="false"]', { timeout: 20000 });
+}
+
 module.exports = { consoleErrors, surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser,
                    openPage, closePage, caption, choose, editRec1, answerBox, panelActs, connectTo, loadThroughPicker,
                    leavingIsAsked, plugBootloader, wizardStepActs, wizardStep, pickPort, catalogueUrl, firmwareServer,
                    wizardUpToSelectVersion, wizardThroughActivate, upgradeReady, wizardUpToUpgrade, chooseLocalImage, testImage,
-                   panelSettles, watchSaveNames, cancelNextSave };
+                   panelSettles, watchSaveNames, cancelNextSave, reloadPage };
