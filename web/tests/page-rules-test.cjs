@@ -130,8 +130,8 @@ test("a cancelled Save File chooser shows no box and leaves the map unsaved, and
     await closePage(page);
 });
 
-// Waits, during the Upgrade step, until the upload has gone some way (an eighth of the picture's progress
-// past Select Version) and has not ended.
+// Waits, during the Upgrade step, until the upload has sent a twentieth of the image, and sees that it has
+// not ended.
 async function uploadRuns(page) {
     await page.waitForFunction(() => document.querySelector("#wizard-progress").value > 0.81 || document.querySelector("#message-box").open);
     expect(!(await page.$("#message-box[open]")), `the upload ended too soon: ${await page.$eval("#message-box", (d) => d.textContent)}`);
