@@ -43,6 +43,13 @@ public:
     // The same for one mode's map.
     bool askToSaveChanges (ControlMode mode);
 
+    // For when the editor ends without being able to ask: every changed map goes into the file of unsaved
+    // maps (UnsavedMaps), with the file it was last loaded from or saved to; none changed removes the file.
+    juce::Result keepUnsavedMaps (const juce::File& file);
+    // At start: offers the maps an earlier run kept so, Restore or Discard; the file goes either way. A
+    // file that cannot be read is left alone, and the failure is returned for the editor to report.
+    juce::Result offerUnsavedMaps (const juce::File& file);
+
     const MappingDocumentState& getDocuments() const   { return documents; }
 
 private:

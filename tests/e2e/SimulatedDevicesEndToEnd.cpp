@@ -2,6 +2,7 @@
 #include "firmware/FirmwareFrames.h"
 #include "firmware/ProductCatalogue.h"
 #include "device/MidiHex.h"
+#include "model/MappingTree.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -749,4 +750,189 @@ TEST_F (SimulatedEditorWithServer, aWholeUpgradeWithTheKeyboardAloneTakesTheNewe
     ASSERT_TRUE (AppSession::waitUntil ([&] { return hasFocus (window); }, windowTimeoutMs));
     typeKey ("Escape");
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+}
+
+//==============================================================================
+namespace
+{
+    // REC 1 of User Defined (MCP) moved to the next note (value 1): a change of the map. True once both
+    // lists have closed on their new items.
+    bool editUserDefinedRec1 (const juce::String& editorWindow)
+    {
+        if (! pickFrom (editorWindow, modeBox, { "Down", "Down", "Down", "Return" }))
+            return false;
+
+        clickAt (editorWindow, rec1.x, rec1.y);
+        return pickFrom (editorWindow, messageBox, { "Down", "Return" });
+    }
+
+    int userDefinedRec1WrittenAtExit (const AppSession& session)
+    {
+        const auto modes = session.getModesWrittenAtExit();
+        const auto map = modes.getChildWithProperty (omro::ids::mode, "user-defined");
+        const auto controls = map.getChildWithName (omro::ids::controls);
+        return controls.getChildWithProperty (omro::ids::id, 1).getProperty (omro::ids::value, -1);
+    }
+
+    juce::File unsavedMapsFile (const AppSession& session)
+    {
+        return session.getSettingsFolder().getChildFile ("unsaved-mappings.xml");
+    }
+
+    // A start after a run that kept unsaved maps: it offers them back, Restore (R) takes them, and they
+    // still count as unsaved: Escape asks, Discard (D) quits. The restored edit is what the editor then
+    // wrote at exit.
+    void expectTheNextStartRestoresTheEdit (AppSession& session)
+    {
+        const auto pid = session.launch ({ "--simulate" });
+        ASSERT_GT (pid, 0);
+        const auto offer = waitForWindow ("Restore Unsaved Mapping");
+        ASSERT_TRUE (offer.isNotEmpty()) << "the next start did not offer the unsaved map back";
+        ASSERT_TRUE (AppSession::waitUntil ([&] { return hasFocus (offer); }, windowTimeoutMs));
+        typeKey ("r");
+        ASSERT_TRUE (waitForWindowToClose (offer));
+        EXPECT_FALSE (unsavedMapsFile (session).exists()) << "offered once only";
+
+        const auto window = waitForWindow (simulatedTitle);
+        ASSERT_TRUE (window.isNotEmpty());
+        activate (window);
+        typeKey ("Escape");
+        const auto question = waitForWindow ("Unsaved Mapping");
+        ASSERT_TRUE (question.isNotEmpty()) << "the restored map did not count as unsaved";
+        activate (question);
+        typeKey ("d");
+        EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+        EXPECT_EQ (userDefinedRec1WrittenAtExit (session), 1);
+    }
+}
+
+TEST_F (SimulatedEditor, eachSignalAfterAnEditAsksAsTheCloseButtonDoesAndASecondOneKeepsTheEditForTheNextStart)
+{
+    ASSERT_TRUE (editUserDefinedRec1 (window));
+
+    // Ctrl+C in the terminal, kill or a logout, the terminal closed: the question, and Cancel (Escape) stays.
+    for (const auto signal : { SIGTERM, SIGINT, SIGHUP })
+    {
+        SCOPED_TRACE (signal);
+        session.kill (pid, signal);
+        const auto question = waitForWindow ("Unsaved Mapping");
+        ASSERT_TRUE (question.isNotEmpty()) << "the signal ended the editor or did not ask";
+        ASSERT_TRUE (AppSession::waitUntil ([&] { return hasFocus (question); }, windowTimeoutMs));
+        typeKey ("Escape");
+        ASSERT_TRUE (waitForWindowToClose (question));
+        EXPECT_TRUE (session.isRunning (pid));
+    }
+
+    // A second signal while the question is open cannot wait for its answer: the edit is kept for the
+    // next start and the editor ends.
+    EXPECT_FALSE (unsavedMapsFile (session).exists());
+    session.kill (pid, SIGTERM);
+    ASSERT_TRUE (waitForWindow ("Unsaved Mapping").isNotEmpty());
+    session.kill (pid, SIGTERM);
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+    EXPECT_TRUE (unsavedMapsFile (session).existsAsFile());
+    EXPECT_TRUE (session.getErrorOutput (pid).contains (unsavedMapsFile (session).getFullPathName())) << session.getErrorOutput (pid);
+
+    expectTheNextStartRestoresTheEdit (session);
+}
+
+namespace
+{
+    // An X server of the test's own, with a window manager, used by what this test starts while it
+    // exists; end() takes it away under them, as a desktop session that ends does.
+    class OwnDisplay
+    {
+    public:
+        OwnDisplay()
+        {
+            juce::ChildProcess probe;
+
+            for (int number = 120; number < 150 && display.isEmpty(); ++number)
+            {
+                const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (number));
+
+                if (socket.exists() || juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+                    continue;
+
+                if (! server.start (juce::StringArray { "Xvfb", ":" + juce::String (number), "-screen", "0", "1280x1024x24",
+                                                        "-nolisten", "tcp" }, 0))
+                    return;
+
+                if (AppSession::waitUntil ([&] { return socket.exists() || ! server.isRunning(); }, windowTimeoutMs) && server.isRunning())
+                    display = ":" + juce::String (number);
+                else
+                    server.kill();
+            }
+
+            if (display.isEmpty())
+                return;
+
+            previousDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+            setenv ("DISPLAY", display.toRawUTF8(), 1);
+            windowManager = std::make_unique<WindowManager>();
+        }
+
+        ~OwnDisplay() { end(); }
+
+        bool isAvailable() const { return display.isNotEmpty() && windowManager != nullptr && windowManager->isAvailable(); }
+
+        void end()
+        {
+            if (display.isEmpty())
+                return;
+
+            windowManager = nullptr;
+            server.kill();
+            server.waitForProcessToFinish (windowTimeoutMs);
+            setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
+            display = {};
+        }
+
+    private:
+        juce::ChildProcess server;
+        juce::String display, previousDisplay;
+        std::unique_ptr<WindowManager> windowManager;
+    };
+}
+
+TEST (UnsavedWork, anEditIsKeptWhenTheDisplayGoesAndTheNextStartRestoresIt)
+{
+    AppSession session;
+
+    {
+        OwnDisplay display;
+        ASSERT_TRUE (display.isAvailable()) << "no X server with a window manager of the test's own";
+
+        const auto pid = session.launch ({ "--simulate" });
+        ASSERT_GT (pid, 0);
+        const auto window = waitForWindow (simulatedTitle);
+        ASSERT_TRUE (window.isNotEmpty());
+        activate (window);
+        ASSERT_TRUE (editUserDefinedRec1 (window));
+
+        // Nothing can be asked once the display has gone; the edit goes into the file of unsaved maps.
+        display.end();
+        EXPECT_TRUE (session.waitForExit (pid, exitTimeoutMs).has_value());
+        EXPECT_TRUE (unsavedMapsFile (session).existsAsFile()) << session.getErrorOutput (pid);
+    }
+
+    WindowManager windowManager;
+    ASSERT_TRUE (windowManager.isAvailable());
+    expectTheNextStartRestoresTheEdit (session);
+}
+
+TEST_F (SimulatedEditor, aFileOfUnsavedMapsThatCannotBeReadIsIgnoredWithALineOnStandardError)
+{
+    quitEditor();
+
+    const auto file = unsavedMapsFile (session);
+    ASSERT_TRUE (file.replaceWithText ("<unsaved-mappings><unsaved>"));
+    pid = session.launch ({ "--simulate" });
+    ASSERT_GT (pid, 0);
+    window = waitForWindow (simulatedTitle);
+    ASSERT_TRUE (window.isNotEmpty());
+    EXPECT_TRUE (AppSession::waitUntil ([&] { return session.getErrorOutput (pid).contains (file.getFullPathName()); }, windowTimeoutMs))
+        << session.getErrorOutput (pid);
+    EXPECT_TRUE (AppSession::findWindows ("Restore Unsaved Mapping").isEmpty());
+    quitEditor();
 }
