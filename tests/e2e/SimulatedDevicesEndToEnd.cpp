@@ -1,5 +1,6 @@
 #include "e2e/AppSession.h"
 #include "firmware/FirmwareFrames.h"
+#include "firmware/MidiInputHandler.h"
 #include "firmware/ProductCatalogue.h"
 #include "device/MidiHex.h"
 #include "model/MappingTree.h"
@@ -935,4 +936,210 @@ TEST_F (SimulatedEditor, aFileOfUnsavedMapsThatCannotBeReadIsIgnoredWithALineOnS
         << session.getErrorOutput (pid);
     EXPECT_TRUE (AppSession::findWindows ("Restore Unsaved Mapping").isEmpty());
     quitEditor();
+}
+
+//==============================================================================
+namespace
+{
+    // A local image of 120 blocks, so that the upload lasts a few seconds.
+    juce::MemoryBlock writeLongImage (const juce::File& image)
+    {
+        juce::MemoryBlock data (120 * 512);
+        juce::Random (120).fillBitsRandomly (data.getData(), data.getSize());
+        image.replaceWithData (data.getData(), data.getSize());
+        return data;
+    }
+
+    // The wizard opened from the editor's button and taken through its first four steps with a local
+    // image, then Upgrade clicked; its window, or empty.
+    juce::String startUpgrade (const juce::String& editorWindow, const juce::File& log, const juce::File& image)
+    {
+        const auto wizard = openWizard (editorWindow);
+
+        if (wizard.isEmpty())
+            return {};
+
+        auto clickStep = [&] (int step) { const auto p = stepButton (step); clickAt (wizard, p.x, p.y); };
+        auto titleBecomes = [&] (const juce::String& title)
+        {
+            return AppSession::waitUntil ([&] { return AppSession::getWindowName (wizard) == title; }, windowTimeoutMs);
+        };
+
+        // Connect: a click on the new wizard may be lost while it paints its first frame.
+        juce::String chooser;
+
+        for (int attempt = 0; attempt < 3 && chooser.isEmpty(); ++attempt)
+        {
+            clickStep (0);
+            chooser = waitForWindow ("Choose Your Vexlar Device");
+        }
+
+        if (chooser.isEmpty())
+            return {};
+
+        clickFromBottomRight (chooser, 160, 25);
+
+        if (! titleBecomes ("Firmware Upgrade: ZentrolaPro X"))
+            return {};
+
+        activate (wizard);
+        typeKey ("m");
+
+        if (! titleBecomes ("Firmware Upgrade [M]"))
+            return {};
+
+        clickStep (1);
+
+        if (! AppSession::waitUntil ([&] { return linesOf (log, "OUT ").size() >= 2; }, windowTimeoutMs))
+            return {};
+
+        clickStep (2);
+        chooser = waitForWindow ("Choose Your Vexlar Device");
+
+        if (chooser.isEmpty())
+            return {};
+
+        clickFromBottomRight (chooser, 160, 25);
+
+        if (! waitForWindowToClose (chooser))
+            return {};
+
+        clickStep (3);
+        const auto fileChooser = waitForWindow ("Choose The Firmware File");
+
+        if (fileChooser.isEmpty())
+            return {};
+
+        chooseFile (fileChooser, image);
+        clickStep (4);
+        return wizard;
+    }
+
+    // Some blocks of the image have gone out: the upload is under way.
+    bool waitUntilTheUploadIsUnderWay (const juce::File& log)
+    {
+        constexpr int linesBeforeTheFourthBlock = 2 + 17 + 17 + 3 * 530;
+        return AppSession::waitUntil ([&] { return linesOf (log, "OUT ").size() > linesBeforeTheFourthBlock; }, windowTimeoutMs);
+    }
+
+    // A question that waited for the upload: it comes once the result box is closed, in front of the
+    // wizard, and takes the keyboard.
+    juce::String expectTheQuestionAfterTheResult (const juce::String& wizard)
+    {
+        const auto success = waitForWindow ("Firmware Upgrade Success");
+        EXPECT_TRUE (success.isNotEmpty()) << (AppSession::findWindows ("Firmware Upgrade Error").isEmpty() ? "no result box" : "the upgrade failed");
+        EXPECT_TRUE (AppSession::findWindows ("Unsaved Mapping").isEmpty()) << "asked before the upload had ended";
+
+        if (success.isEmpty())
+            return {};
+
+        activate (success);
+        typeKey ("Return");
+        EXPECT_TRUE (waitForWindowToClose (success));
+
+        const auto question = waitForWindow ("Unsaved Mapping");
+        EXPECT_TRUE (question.isNotEmpty()) << "nothing was asked after the upload";
+
+        if (question.isEmpty())
+            return {};
+
+        // It belongs to the wizard, so that no click and no window manager's rule puts it behind it.
+        EXPECT_TRUE (windowProperty (question, "WM_TRANSIENT_FOR").contains ("0x" + juce::String::toHexString (wizard.getLargeIntValue())))
+            << windowProperty (question, "WM_TRANSIENT_FOR");
+        EXPECT_TRUE (AppSession::waitUntil ([&] { return isAbove (question, wizard); }, windowTimeoutMs))
+            << "the question is behind the wizard: " << stackingOrder().joinIntoString (" ");
+        EXPECT_TRUE (AppSession::waitUntil ([&] { return hasFocus (question); }, windowTimeoutMs))
+            << "the question has no focus; " << AppSession::run ({ "xdotool", "getactivewindow" }) << " has";
+        return question;
+    }
+}
+
+TEST_F (SimulatedEditor, theCloseButtonDuringAnUploadAsksAfterTheResultInFrontOfTheWizardWithTheFocus)
+{
+    ASSERT_TRUE (editUserDefinedRec1 (window));
+    const auto image = session.getSessionFile ("zentrola_pro_x_2.40.bin");
+    writeLongImage (image);
+
+    const auto wizard = startUpgrade (window, log, image);
+    ASSERT_TRUE (wizard.isNotEmpty()) << "the wizard did not get to its upload";
+    ASSERT_TRUE (waitUntilTheUploadIsUnderWay (log));
+
+    // A click on the main window's close button, at the right end of the title bar the window manager
+    // draws above it: the window manager raises the window and passes the close on.
+    const auto extents = juce::StringArray::fromTokens (windowProperty (window, "_NET_FRAME_EXTENTS").fromFirstOccurrenceOf ("=", false, false), ",", {});
+    ASSERT_EQ (extents.size(), 4) << "no frame around the main window";
+    const auto client = AppSession::getWindowGeometry (window);
+    const auto titleHeight = extents[2].getIntValue();
+    clickOnScreen (client.getRight() + extents[1].getIntValue() - titleHeight / 2 - 2, client.getY() - titleHeight / 2);
+
+    const auto question = expectTheQuestionAfterTheResult (wizard);
+    ASSERT_TRUE (question.isNotEmpty());
+
+    // The keys reach it: Discard (D) quits.
+    typeKey ("d");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+}
+
+TEST_F (SimulatedEditor, aHandOverDuringAnUploadWaitsForItsEndAndTheUploadsMidiNeverStopsMeanwhile)
+{
+    ASSERT_TRUE (editUserDefinedRec1 (window));
+    const auto image = session.getSessionFile ("zentrola_pro_x_2.40.bin");
+    const auto imageData = writeLongImage (image);
+
+    // A User Defined file, whose load would replace the edited map: it is asked about first.
+    const auto handed = session.getSessionFile ("handed.omro");
+    omro::MappingTree handedMap (omro::userDefinedMode);
+    handedMap.findControl (1).setProperty (omro::ids::value, 42, nullptr);
+    ASSERT_TRUE (handedMap.createXml()->writeTo (handed));
+
+    const auto wizard = startUpgrade (window, log, image);
+    ASSERT_TRUE (wizard.isNotEmpty()) << "the wizard did not get to its upload";
+    ASSERT_TRUE (waitUntilTheUploadIsUnderWay (log));
+
+    const auto second = session.launch ({ handed.getFullPathName() });
+    ASSERT_GT (second, 0);
+
+    // The log grows without a break longer than the upload's own longest wait for an answer until the
+    // upload has ended; a question asked meanwhile would stop it until answered.
+    const vexlar::UploadOptions upload;
+    const auto longestWaitMs = (double) ((upload.acknowledgementPolls + upload.extraBlockPolls) * upload.pollMilliseconds);
+    const auto expected = expectedUpgradeLog (imageData);
+    auto lastSize = log.getSize();
+    auto lastGrowth = juce::Time::getMillisecondCounterHiRes();
+    double longestGapMs = 0;
+
+    AppSession::waitUntil ([&]
+    {
+        for (int sample = 0; sample < 10; ++sample, juce::Thread::sleep (10))
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+
+            if (const auto size = log.getSize(); size > lastSize)
+            {
+                longestGapMs = juce::jmax (longestGapMs, now - lastGrowth);
+                lastSize = size;
+                lastGrowth = now;
+            }
+        }
+
+        return linesOf (log, "OUT ").size() >= expected.first.size() || ! AppSession::findWindows ("Unsaved Mapping").isEmpty();
+    }, 4 * windowTimeoutMs);
+
+    EXPECT_EQ (session.waitForExit (second, exitTimeoutMs), std::optional<int> (0));
+    const auto sent = linesOf (log, "OUT ");
+    EXPECT_EQ (sent.size(), expected.first.size());
+    EXPECT_TRUE (sent == expected.first) << "the upload did not go out whole";
+    EXPECT_LT (longestGapMs, longestWaitMs) << "the upload's MIDI stopped meanwhile";
+
+    // Then the hand-over's question; Discard (D) loads the file.
+    const auto question = expectTheQuestionAfterTheResult (wizard);
+    ASSERT_TRUE (question.isNotEmpty());
+    typeKey ("d");
+    ASSERT_TRUE (waitForWindowToClose (question));
+
+    activate (wizard);
+    typeKey ("Escape");
+    ASSERT_TRUE (waitForWindowToClose (wizard));
+    quitEditor();
+    EXPECT_EQ (userDefinedRec1WrittenAtExit (session), 42) << "the handed file was not loaded";
 }
