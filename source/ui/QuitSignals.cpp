@@ -36,9 +36,20 @@ bool QuitSignals::waitUntilEndingIsHandled (int timeoutMs) noexcept
     return true;
 }
 
+void QuitSignals::handEndingOnNow()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    noteRequest (false);
+
+    if (current != nullptr)
+        current->timerCallback();
+}
+
 QuitSignals::QuitSignals()
     : closeRequestsSeen (closeRequests.load()), endingRequestsSeen (endingRequests.load())
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+    current = this;
     systemHandlers = installSystemHandlers();
     startTimer (pollMilliseconds);
 }
@@ -47,6 +58,9 @@ QuitSignals::~QuitSignals()
 {
     stopTimer();
     systemHandlers = nullptr;
+
+    if (current == this)
+        current = nullptr;
 }
 
 void QuitSignals::timerCallback()

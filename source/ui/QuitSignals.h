@@ -9,7 +9,8 @@ namespace omro
 
 // The requests to end the editor that come from outside its windows: on Linux SIGINT (Ctrl+C in the
 // terminal), SIGTERM (kill, a logout, a shutdown) and SIGHUP (the terminal closed); on Windows the
-// console's Ctrl+C and Ctrl+Break, and its close, logoff and shutdown events. The system's handler only
+// console's Ctrl+C and Ctrl+Break, its close, logoff and shutdown events, and the end of the session
+// the windows are told of (which is handed on at once, before the framework asks to quit). The system's handler only
 // counts each request in a lock-free atomic, which is all a signal handler may safely do; a timer on the
 // message thread hands the requests on from the event loop. While it lives the system's handling is
 // replaced; it is put back when it goes.
@@ -27,6 +28,8 @@ public:
 
     // What the system's handler calls; async-signal-safe.
     static void noteRequest (bool canBeAskedAbout) noexcept;
+    // On the message thread: a request that cannot wait, handed on before this returns.
+    static void handEndingOnNow();
     // For a system that ends the process when its handler returns: waits, at most timeoutMs, until every
     // request that cannot wait has been handed on and onEndingNow has returned. Not for a signal handler.
     static bool waitUntilEndingIsHandled (int timeoutMs) noexcept;
@@ -40,6 +43,7 @@ private:
 
     std::shared_ptr<void> systemHandlers;
     int closeRequestsSeen = 0, endingRequestsSeen = 0;
+    static inline QuitSignals* current = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (QuitSignals)
     JUCE_DECLARE_NON_COPYABLE (QuitSignals)

@@ -178,12 +178,9 @@ void ZentrolaProXApplication::endWithoutAsking()
 {
     keepUnsavedMaps();
 
-    // Cut short, a firmware upload leaves the device without firmware; the question a quit asked for
-    // earlier may still be held, and this takes its place.
-    if (vexlar::UpgradeActivity::holdWhileRunning ([] { quit(); }, quitRequestKind))
-        return;
-
-    quit();
+    // Whatever asks to quit from now on quits without a question, once a running upload has ended.
+    endingWithoutAsking = true;
+    systemRequestedQuit();
 }
 
 juce::StringArray ZentrolaProXApplication::getEditorArguments()
@@ -234,6 +231,13 @@ void ZentrolaProXApplication::systemRequestedQuit()
     // the request is made again when the upgrade has ended.
     if (vexlar::UpgradeActivity::holdWhileRunning ([this] { systemRequestedQuit(); }, quitRequestKind))
         return;
+
+    // The unsaved maps are kept: nothing is asked, an open question included.
+    if (endingWithoutAsking)
+    {
+        quit();
+        return;
+    }
 
     // Escape, the close button and the window manager all ask about changed maps; while the question is
     // open a second request is not asked again.

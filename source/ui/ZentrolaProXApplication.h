@@ -67,6 +67,8 @@ private:
     bool askingToSave = false;
     // A request from outside is open: being asked about, or held until an upload has ended.
     bool closingFromOutside = false;
+    // The unsaved maps are kept: no quit asks any more.
+    bool endingWithoutAsking = false;
 
     MappingFileFlows* getFileFlows();
     void keepUnsavedMaps();

@@ -15,7 +15,7 @@ TEST (QuitDuringUpgrade, everyWayOfQuittingWaitsForTheUploadThenQuits)
     struct Case { const char* way; bool saysSo; };
     const Case cases[] = {
         { "escape", true }, { "close-button", true }, { "window-manager", true },
-        { "system-quit", true }, { "quit-command", true },
+        { "system-quit", true }, { "quit-command", true }, { "signal", true },
         { "framework-quit", false },      // the framework quits at once; only the upload's waits hold
     };
 

@@ -38,17 +38,41 @@ namespace
         }
     }
 
-    struct InstalledHandler
+    // The end of the session comes to every window as WM_QUERYENDSESSION, which the framework answers by
+    // asking the application to quit, and so by the question; an unanswered question would hold up the
+    // session's end until Windows ends the process with the work unsaved. Seen here first, on the
+    // message thread, it ends the editor without asking.
+    LRESULT CALLBACK onWindowMessage (int code, WPARAM wParam, LPARAM lParam)
     {
-        ~InstalledHandler()   { SetConsoleCtrlHandler (onConsoleEvent, FALSE); }
+        if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*> (lParam)->message == WM_QUERYENDSESSION)
+            QuitSignals::handEndingOnNow();
+
+        return CallNextHookEx (nullptr, code, wParam, lParam);
+    }
+
+    struct InstalledHandlers
+    {
+        HHOOK windowMessages = nullptr;
+
+        ~InstalledHandlers()
+        {
+            if (windowMessages != nullptr)
+                UnhookWindowsHookEx (windowMessages);
+
+            SetConsoleCtrlHandler (onConsoleEvent, FALSE);
+        }
     };
 }
 
 std::shared_ptr<void> QuitSignals::installSystemHandlers()
 {
-    // The handler runs on a thread of its own, as the system calls it.
+    auto installed = std::make_shared<InstalledHandlers>();
+
+    // The console's handler runs on a thread of its own, as the system calls it; the hook on this
+    // thread, which owns the windows.
     SetConsoleCtrlHandler (onConsoleEvent, TRUE);
-    return std::make_shared<InstalledHandler>();
+    installed->windowMessages = SetWindowsHookExW (WH_CALLWNDPROC, onWindowMessage, nullptr, GetCurrentThreadId());
+    return installed;
 }
 
 } // namespace omro
