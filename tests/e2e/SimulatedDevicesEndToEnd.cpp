@@ -913,7 +913,7 @@ TEST (UnsavedWork, anEditIsKeptWhenTheDisplayGoesAndTheNextStartRestoresIt)
 
         // Nothing can be asked once the display has gone; the edit goes into the file of unsaved maps.
         display.end();
-        EXPECT_TRUE (session.waitForExit (pid, exitTimeoutMs).has_value());
+        EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (1));
         EXPECT_TRUE (unsavedMapsFile (session).existsAsFile()) << session.getErrorOutput (pid);
     }
 
