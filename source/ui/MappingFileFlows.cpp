@@ -106,8 +106,20 @@ bool MappingFileFlows::askToSaveChanges (ControlMode mode)
     return saveFile();
 }
 
+bool MappingFileFlows::hasChangedMaps() const
+{
+    for (int mode = 0; mode < numSupportedModes; ++mode)
+        if (documents.isChanged ((ControlMode) mode))
+            return true;
+
+    return false;
+}
+
 juce::Result MappingFileFlows::keepUnsavedMaps (const juce::File& file)
 {
+    if (! hasChangedMaps())
+        return juce::Result::ok();
+
     std::vector<UnsavedMaps::Entry> entries;
 
     for (int mode = 0; mode < numSupportedModes; ++mode)
@@ -138,6 +150,10 @@ juce::Result MappingFileFlows::offerUnsavedMaps (const juce::File& file)
     const bool restore = ! entries.empty()
                           && prompts->askToRestore (MappingDocumentState::restoreTitle,
                                                     MappingDocumentState::restoreQuestionFor (modes, files));
+
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages != nullptr && messages->hasStopMessageBeenSent())
+        return juce::Result::ok();
+
     file.deleteFile();
 
     if (! restore)

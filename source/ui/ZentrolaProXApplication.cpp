@@ -140,7 +140,7 @@ void ZentrolaProXApplication::keepUnsavedMaps()
 {
     auto* flows = getFileFlows();
 
-    if (flows == nullptr)
+    if (flows == nullptr || ! flows->hasChangedMaps())
         return;
 
     const auto file = UnsavedMaps::getFile();
@@ -148,7 +148,7 @@ void ZentrolaProXApplication::keepUnsavedMaps()
 
     if (kept.failed())
         printError ("the unsaved mappings could not be kept: " + kept.getErrorMessage());
-    else if (file.existsAsFile())
+    else
         printError ("ended without asking; the unsaved mappings are kept in " + file.getFullPathName()
                     + " and offered back at the next start");
 }

@@ -834,6 +834,14 @@ TEST_F (SimulatedEditor, eachSignalAfterAnEditAsksAsTheCloseButtonDoesAndASecond
     EXPECT_TRUE (unsavedMapsFile (session).existsAsFile());
     EXPECT_TRUE (session.getErrorOutput (pid).contains (unsavedMapsFile (session).getFullPathName())) << session.getErrorOutput (pid);
 
+    // A start ended while it offers the edit back has answered nothing: the edit stays for the next.
+    const auto ended = session.launch ({ "--simulate" });
+    ASSERT_GT (ended, 0);
+    ASSERT_TRUE (waitForWindow ("Restore Unsaved Mapping").isNotEmpty());
+    session.kill (ended, SIGTERM);
+    EXPECT_EQ (session.waitForExit (ended, exitTimeoutMs), std::optional<int> (0));
+    EXPECT_TRUE (unsavedMapsFile (session).existsAsFile());
+
     expectTheNextStartRestoresTheEdit (session);
 }
 

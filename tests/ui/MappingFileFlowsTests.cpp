@@ -205,11 +205,11 @@ TEST_F (FileFlows, UnsavedMapsAreKeptOfferedBackOnceAndRestoredAsStillUnsaved)
         }
     }
 
-    // Nothing changed: nothing is kept.
+    // Nothing changed: nothing is written, and an earlier run's file not yet offered back stays.
     TearDown();
-    ASSERT_TRUE (kept.replaceWithText ("stale"));
+    ASSERT_TRUE (kept.replaceWithText ("earlier"));
     ASSERT_TRUE (flows.keepUnsavedMaps (kept).wasOk());
-    EXPECT_FALSE (kept.exists());
+    EXPECT_EQ (kept.loadFileAsString(), "earlier");
 }
 
 TEST_F (FileFlows, AFileOfUnsavedMapsThatCannotBeReadAsksNothingAndSaysWhy)
