@@ -149,7 +149,7 @@ void ZentrolaProXApplication::keepUnsavedMaps()
     if (kept.failed())
         printError ("the unsaved mappings could not be kept: " + kept.getErrorMessage());
     else
-        printError ("ended without asking; the unsaved mappings are kept in " + file.getFullPathName()
+        printError ("ending without asking: the unsaved mappings are kept in " + file.getFullPathName()
                     + " and offered back at the next start");
 }
 
