@@ -8,14 +8,16 @@ namespace
 {
     // The window in front of the application: while a modal window shows (the wizard, a chooser, another
     // box) the innermost one, which holds the keyboard and the clicks, else the owner's. A box that
-    // belonged to a window below a modal one would open behind it and leave it taking no clicks.
+    // belonged to a window below a modal one would open behind it and leave it taking no clicks. An open
+    // list (a popup menu, modal too) is no such window: it closes as the box takes the focus.
     juce::Component* windowInFront (juce::Component* owner)
     {
         auto& modal = *juce::ModalComponentManager::getInstance();
 
         for (int i = 0; i < modal.getNumModalComponents(); ++i)
-            if (auto* window = modal.getModalComponent (i); window != nullptr && window->isOnDesktop() && window->isShowing())
-                return window->getTopLevelComponent();
+            if (auto* component = modal.getModalComponent (i); component != nullptr && component->isShowing())
+                if (auto* window = dynamic_cast<juce::TopLevelWindow*> (component->getTopLevelComponent()); window != nullptr && window->isOnDesktop())
+                    return window;
 
         return owner;
     }
