@@ -14,10 +14,33 @@ namespace
         return scopes;
     }
 
-    std::function<void()>& heldRequest()
+    struct HeldRequest
     {
-        static std::function<void()> request;
-        return request;
+        juce::String kind;
+        std::function<void()> request;
+    };
+
+    std::vector<HeldRequest>& heldRequests()
+    {
+        static std::vector<HeldRequest> requests;
+        return requests;
+    }
+
+    // Makes the first request kept; the next follows from the event loop once it has returned, unless
+    // another download or upload has begun meanwhile, whose end then goes on with them.
+    void makeNextHeldRequest()
+    {
+        auto& requests = heldRequests();
+
+        if (requests.empty() || UpgradeActivity::isRunning())
+            return;
+
+        auto request = std::move (requests.front().request);
+        requests.erase (requests.begin());
+        request();
+
+        if (! heldRequests().empty())
+            juce::MessageManager::callAsync (makeNextHeldRequest);
     }
 }
 
@@ -33,11 +56,9 @@ UpgradeActivity::Scope::~Scope()
     auto& scopes = runningScopes();
     scopes.erase (std::remove (scopes.begin(), scopes.end(), this), scopes.end());
 
-    if (scopes.empty() && heldRequest() != nullptr)
-    {
-        // Made after the step that ran this scope has returned, not from inside it.
-        juce::MessageManager::callAsync (std::exchange (heldRequest(), nullptr));
-    }
+    // Made after the step that ran this scope has returned, not from inside it.
+    if (scopes.empty() && ! heldRequests().empty())
+        juce::MessageManager::callAsync (makeNextHeldRequest);
 }
 
 bool UpgradeActivity::isRunning()
@@ -45,14 +66,20 @@ bool UpgradeActivity::isRunning()
     return ! runningScopes().empty();
 }
 
-bool UpgradeActivity::holdWhileRunning (std::function<void()> request)
+bool UpgradeActivity::holdWhileRunning (std::function<void()> request, const juce::String& kind)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
     if (! isRunning())
         return false;
 
-    heldRequest() = std::move (request);
+    auto& requests = heldRequests();
+    const auto same = std::find_if (requests.begin(), requests.end(), [&] (const HeldRequest& held) { return held.kind == kind; });
+
+    if (same != requests.end())
+        same->request = std::move (request);
+    else
+        requests.push_back ({ kind, std::move (request) });
 
     // By index: a callback may run the event loop, where scopes begin and end.
     for (size_t i = 0; i < runningScopes().size(); ++i)

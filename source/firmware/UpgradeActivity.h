@@ -30,10 +30,12 @@ public:
 
     static bool isRunning();
 
-    // While a download or upload runs: keeps the request (a later one replaces it), tells the running
-    // scopes, and returns true; the request is then made from the event loop once the last scope has
-    // ended. Otherwise returns false and keeps nothing.
-    static bool holdWhileRunning (std::function<void()> request);
+    // While a download or upload runs: keeps the request, tells the running scopes, and returns true;
+    // otherwise returns false and keeps nothing. A later request of the same kind replaces the one kept
+    // (a quit asked twice is asked about once); requests of other kinds are kept beside it. Once the last
+    // scope has ended they are made from the event loop in the order their kinds first came, each after
+    // the one before has returned, so that no two questions are open at once.
+    static bool holdWhileRunning (std::function<void()> request, const juce::String& kind = {});
 };
 
 } // namespace vexlar

@@ -128,7 +128,7 @@ namespace
     // mapping file's size is read, so that a FIFO, a device or a huge file fails at once; a document type,
     // entities or deep nesting are refused before JUCE parses it. Load File and the question before it
     // both read a file through this, so that no question is asked about a file that will not load.
-    MappingTree readLoadableMap (const juce::File& file)
+    MappingTree readLoadableMapFile (const juce::File& file)
     {
         juce::MemoryBlock data;
 
@@ -145,12 +145,7 @@ namespace
         if (xml == nullptr)
             return MappingTree (juce::ValueTree());
 
-        MappingTree loaded (readMap (*xml));
-
-        if (loaded.isValid() && loaded.getMode() == userDefinedMode && ! typesFitKinds (loaded.getTree()))
-            return MappingTree (juce::ValueTree());
-
-        return loaded;
+        return ZentrolaProX::readLoadableMap (*xml);
     }
 
     // The working tables of the MCP family, which a change of a map may write besides its nodes.
@@ -223,11 +218,19 @@ public:
 
     juce::Result loadMapping (const juce::File& file)
     {
-        const auto loaded = readLoadableMap (file);
+        const auto loaded = readLoadableMapFile (file);
 
         if (! loaded.isValid())
             return juce::Result::fail ("Could not load mapping data");
 
+        putInPlace (loaded);
+        markUnchanged (loaded.getMode());
+        return juce::Result::ok();
+    }
+
+    // The map replaces its mode's map and is shown, as one step of that mode's undo history.
+    void putInPlace (const MappingTree& loaded)
+    {
         const auto loadedMode = loaded.getMode();
 
         // The load is one step of its mode's undo history.
@@ -249,8 +252,6 @@ public:
 
         recordTables (undoManager, tablesBefore);
         undoManager.beginNewTransaction();
-        markUnchanged (loadedMode);
-        return juce::Result::ok();
     }
 
     static void recordTables (juce::UndoManager& undoManager, const McpTables& before)
@@ -406,9 +407,33 @@ juce::Result ZentrolaProX::saveMapping (const juce::File& file)
     return impl->saveMapping (file);
 }
 
+MappingTree ZentrolaProX::readLoadableMap (const juce::XmlElement& map)
+{
+    MappingTree loaded (readMap (map));
+
+    if (loaded.isValid() && loaded.getMode() == userDefinedMode && ! typesFitKinds (loaded.getTree()))
+        return MappingTree (juce::ValueTree());
+
+    return loaded;
+}
+
+juce::Result ZentrolaProX::restoreMapping (const juce::ValueTree& map)
+{
+    // Taken as a file's map would be, whatever the tree holds.
+    const auto xml = map.createXml();
+    const auto restored = xml != nullptr ? readLoadableMap (*xml) : MappingTree (juce::ValueTree());
+
+    if (! restored.isValid())
+        return juce::Result::fail ("Could not load mapping data");
+
+    // Still unsaved: what it is compared with stays what its mode's map was last loaded or saved as.
+    impl->putInPlace (restored);
+    return juce::Result::ok();
+}
+
 std::optional<ControlMode> ZentrolaProX::readMappingFileMode (const juce::File& file)
 {
-    const auto map = readLoadableMap (file);
+    const auto map = readLoadableMapFile (file);
 
     if (! map.isValid())
         return {};

@@ -28,6 +28,11 @@ public:
 
     juce::Result loadMapping (const juce::File& file);
     juce::Result saveMapping (const juce::File& file);
+    // The map a mapping file's document holds when the editor would load it, else an invalid map.
+    static MappingTree readLoadableMap (const juce::XmlElement& map);
+    // Puts a map kept unsaved by an earlier run in place of its mode's map and shows it, as a load does,
+    // but as a change: it still counts as unsaved.
+    juce::Result restoreMapping (const juce::ValueTree& map);
     // The mode whose map a load of this file would replace; nothing when the file would not load.
     static std::optional<ControlMode> readMappingFileMode (const juce::File& file);
 

@@ -6,6 +6,7 @@ namespace omro
 {
 
 const juce::String MappingDocumentState::questionTitle ("Unsaved Mapping");
+const juce::String MappingDocumentState::restoreTitle ("Restore Unsaved Mapping");
 const juce::String MappingDocumentState::fileWildcard ("*.omro");
 const juce::String MappingDocumentState::fileExtension (".omro");
 
@@ -59,6 +60,28 @@ std::optional<ControlMode> MappingDocumentState::modeToAskAboutBeforeLoading (co
 juce::String MappingDocumentState::questionFor (ControlMode mode)
 {
     return "The " + modeDisplayName (mode) + " mapping has changed since it was last loaded or saved. Save it?";
+}
+
+juce::String MappingDocumentState::restoreQuestionFor (const juce::Array<ControlMode>& modes, const juce::Array<juce::File>& files)
+{
+    juce::StringArray maps;
+
+    for (int i = 0; i < modes.size(); ++i)
+        maps.add ("the " + modeDisplayName (modes[i]) + " mapping"
+                  + (files[i] != juce::File() ? " (" + files[i].getFileName() + ")" : juce::String()));
+
+    auto list = maps.joinIntoString (", ", 0, juce::jmax (1, maps.size() - 1));
+
+    if (maps.size() > 1)
+        list << " and " << maps[maps.size() - 1];
+
+    return "Omro was closed with unsaved changes to " + list + ". Restore them?";
+}
+
+void MappingDocumentState::setLastFile (ControlMode mode, const juce::File& file)
+{
+    if (isSupportedMode (mode))
+        lastFiles[mode] = file;
 }
 
 juce::File MappingDocumentState::getLastFile (ControlMode mode) const

@@ -36,6 +36,13 @@ public:
     static const juce::String questionTitle;
     static juce::String questionFor (ControlMode mode);
 
+    // The question a start asks about maps an earlier run left unsaved, each with the file it was last
+    // loaded from or saved to (File() for none).
+    static const juce::String restoreTitle;
+    static juce::String restoreQuestionFor (const juce::Array<ControlMode>& modes, const juce::Array<juce::File>& files);
+    // A map brought back so: Save proposes the file it had come from.
+    void setLastFile (ControlMode mode, const juce::File& file);
+
     // The file the mode's map was last loaded from or saved to in this run; File() when none.
     juce::File getLastFile (ControlMode mode) const;
     // Where Load File's chooser starts: the folder last used for mapping files (in this run or an earlier

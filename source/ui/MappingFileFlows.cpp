@@ -1,5 +1,6 @@
 #include "ui/MappingFileFlows.h"
 #include "model/UnloadableMapping.h"
+#include "model/UnsavedMaps.h"
 #include "model/ZentrolaProX.h"
 
 namespace omro
@@ -103,6 +104,67 @@ bool MappingFileFlows::askToSaveChanges (ControlMode mode)
     }
 
     return saveFile();
+}
+
+bool MappingFileFlows::hasChangedMaps() const
+{
+    for (int mode = 0; mode < numSupportedModes; ++mode)
+        if (documents.isChanged ((ControlMode) mode))
+            return true;
+
+    return false;
+}
+
+juce::Result MappingFileFlows::keepUnsavedMaps (const juce::File& file)
+{
+    if (! hasChangedMaps())
+        return juce::Result::ok();
+
+    std::vector<UnsavedMaps::Entry> entries;
+
+    for (int mode = 0; mode < numSupportedModes; ++mode)
+        if (documents.isChanged ((ControlMode) mode))
+            if (const auto map = model.getModes().getChildWithProperty (ids::mode, modeKey ((ControlMode) mode)); map.isValid())
+                entries.push_back ({ map, documents.getLastFile ((ControlMode) mode) });
+
+    return UnsavedMaps::write (file, entries);
+}
+
+juce::Result MappingFileFlows::offerUnsavedMaps (const juce::File& file)
+{
+    std::vector<UnsavedMaps::Entry> entries;
+
+    if (const auto read = UnsavedMaps::read (file, entries); read.failed())
+        return read;
+
+    juce::Array<ControlMode> modes;
+    juce::Array<juce::File> files;
+
+    for (const auto& entry : entries)
+    {
+        modes.add (MappingTree (entry.map).getMode());
+        files.add (entry.lastFile);
+    }
+
+    // Asked once, and not again at the next start whatever the answer.
+    const bool restore = ! entries.empty()
+                          && prompts->askToRestore (MappingDocumentState::restoreTitle,
+                                                    MappingDocumentState::restoreQuestionFor (modes, files));
+
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages != nullptr && messages->hasStopMessageBeenSent())
+        return juce::Result::ok();
+
+    file.deleteFile();
+
+    if (! restore)
+        return juce::Result::ok();
+
+    for (const auto& entry : entries)
+        if (model.restoreMapping (entry.map).wasOk())
+            documents.setLastFile (model.getMode(), entry.lastFile);
+
+    mapReplaced();
+    return juce::Result::ok();
 }
 
 } // namespace omro

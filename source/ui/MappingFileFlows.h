@@ -43,6 +43,17 @@ public:
     // The same for one mode's map.
     bool askToSaveChanges (ControlMode mode);
 
+    // Whether any mode's map changed since it was last loaded or saved.
+    bool hasChangedMaps() const;
+    // For when the editor ends without being able to ask: every changed map goes into the file of unsaved
+    // maps (UnsavedMaps), with the file it was last loaded from or saved to. With none changed the file
+    // is left as it is: it may hold an earlier run's maps, not yet offered back.
+    juce::Result keepUnsavedMaps (const juce::File& file);
+    // At start: offers the maps an earlier run kept so, Restore or Discard; the file goes with the answer
+    // (a quit that ends the question answers nothing). A file that cannot be read is left alone, and the
+    // failure is returned for the editor to report.
+    juce::Result offerUnsavedMaps (const juce::File& file);
+
     const MappingDocumentState& getDocuments() const   { return documents; }
 
 private:

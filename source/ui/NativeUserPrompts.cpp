@@ -131,4 +131,11 @@ bool NativeUserPrompts::askToReplace (const juce::String& title, const juce::Str
                                          owner.getComponent()) == 1;
 }
 
+bool NativeUserPrompts::askToRestore (const juce::String& title, const juce::String& message)
+{
+    return vexlar::OwnedMessageBox::run (boxOptions (juce::MessageBoxIconType::QuestionIcon, title, message,
+                                                     { "Restore", "Discard" }),
+                                         owner.getComponent()) == 1;
+}
+
 } // namespace omro

@@ -22,6 +22,7 @@ public:
     void showInformation (const juce::String& title, const juce::String& message) override;
     SaveChoice askToSave (const juce::String& title, const juce::String& message) override;
     bool askToReplace (const juce::String& title, const juce::String& message) override;
+    bool askToRestore (const juce::String& title, const juce::String& message) override;
 
 private:
     juce::Component::SafePointer<juce::Component> owner;

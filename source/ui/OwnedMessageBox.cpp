@@ -4,6 +4,33 @@
 namespace vexlar
 {
 
+namespace
+{
+    // The window in front of the application: while a modal window shows (the wizard, a chooser, another
+    // box) the innermost one, which holds the keyboard and the clicks, else the owner's. A box that
+    // belonged to a window below a modal one would open behind it and leave it taking no clicks. An open
+    // list (a popup menu, modal too) is no such window: it closes as the box takes the focus.
+    juce::Component* windowInFront (juce::Component* owner)
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+
+        for (int i = 0; i < modal.getNumModalComponents(); ++i)
+            if (auto* component = modal.getModalComponent (i); component != nullptr && component->isShowing())
+                if (auto* window = dynamic_cast<juce::TopLevelWindow*> (component->getTopLevelComponent()); window != nullptr && window->isOnDesktop())
+                    return window;
+
+        return owner;
+    }
+
+    // Shown in front and with the keyboard, as the window manager shows an active window: a box that came
+    // while another window was being closed (the wizard's) would otherwise open without the focus.
+    void showInFront (juce::AlertWindow& box, bool deleteWhenDismissed)
+    {
+        box.enterModalState (true, nullptr, deleteWhenDismissed);
+        box.toFront (true);
+    }
+}
+
 std::unique_ptr<juce::AlertWindow> OwnedMessageBox::create (const juce::MessageBoxOptions& options, juce::Component* owner)
 {
     auto* associated = options.getAssociatedComponent();
@@ -14,18 +41,20 @@ std::unique_ptr<juce::AlertWindow> OwnedMessageBox::create (const juce::MessageB
                                                                            options.getButtonText (0), options.getButtonText (1),
                                                                            options.getButtonText (2), options.getIconType(),
                                                                            options.getNumButtons(), associated));
-    keepAboveOwner (*box, owner);
+    keepAboveOwner (*box, windowInFront (owner));
     return box;
 }
 
 int OwnedMessageBox::run (const juce::MessageBoxOptions& options, juce::Component* owner)
 {
-    return create (options, owner)->runModalLoop();
+    const auto box = create (options, owner);
+    showInFront (*box, false);
+    return box->runModalLoop();
 }
 
 void OwnedMessageBox::launch (const juce::MessageBoxOptions& options, juce::Component* owner)
 {
-    create (options, owner).release()->enterModalState (true, nullptr, true);
+    showInFront (*create (options, owner).release(), true);
 }
 
 } // namespace vexlar

@@ -6,7 +6,9 @@ namespace vexlar
 {
 
 // The framework's message box, made here so that it belongs to the window that holds owner before it is
-// shown (keepAboveOwner): a click on that window must never hide the box. Without an owner, or with one
+// shown (keepAboveOwner): a click on that window must never hide the box. While a modal window (the
+// wizard, a chooser) is in front of the owner's, the box belongs to that one instead, and every box is
+// brought to the front with the keyboard focus as it shows. Without an owner, or with one
 // not on the desktop, it is the framework's box as it is. The options' associated component gives the
 // box its look and its place, as it does for the framework's own boxes.
 class OwnedMessageBox

@@ -43,6 +43,9 @@ public:
     // Asks whether an existing file may be replaced: true for Replace, false for Cancel.
     virtual bool askToReplace (const juce::String& title, const juce::String& message) = 0;
 
+    // Asks whether to bring back work an earlier run left unsaved: true for Restore, false for Discard.
+    virtual bool askToRestore (const juce::String& title, const juce::String& message) = 0;
+
     // The folder the open chooser starts in; File() leaves it to the system.
     void setStartFolder (const juce::File& folder)  { startFolder = folder; }
     const juce::File& getStartFolder() const         { return startFolder; }

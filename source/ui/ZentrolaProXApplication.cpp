@@ -3,8 +3,10 @@
 
 #include "device/MidiPorts.h"
 #include "firmware/UpgradeActivity.h"
+#include "model/UnsavedMaps.h"
 #include "model/ZentrolaProX.h"
 #include "ui/CommandLineFile.h"
+#include "ui/DisplayLoss.h"
 #include <iostream>
 
 namespace omro
@@ -20,6 +22,9 @@ namespace
     {
         std::cerr << "omro: " << text << std::endl;
     }
+
+    // Requests to quit held during an upload: a later one replaces the one kept.
+    const juce::String quitRequestKind ("quit");
 }
 
 void ZentrolaProXApplication::initialise (const juce::String& commandLine)
@@ -67,8 +72,16 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
 
     singleInstance->onAnotherInstanceStarted = [this] (const juce::StringArray& handedOver)
     {
-        anotherInstanceStarted (handedOver.joinIntoString (" "));
-        openMappingFile (CommandLineFile::fromHandOver (handedOver));
+        // Its question waits for the end of an upload, which must not wait on the user; each file is
+        // handed over once.
+        auto handOver = [this, handedOver]
+        {
+            anotherInstanceStarted (handedOver.joinIntoString (" "));
+            openMappingFile (CommandLineFile::fromHandOver (handedOver));
+        };
+
+        if (! vexlar::UpgradeActivity::holdWhileRunning (handOver, "hand-over " + handedOver.joinIntoString ("\n")))
+            handOver();
     };
 
     // The first enumeration starts the MIDI service; the names themselves are not needed here.
@@ -99,7 +112,75 @@ void ZentrolaProXApplication::initialise (const juce::String& commandLine)
         }
     }
 
-    openMappingFile (fileToOpen);
+    // Every way of being told to end from outside the window is the close button, or where no answer
+    // can be waited for, an end that keeps the unsaved maps.
+    quitSignals = std::make_unique<QuitSignals>();
+    quitSignals->onCloseRequest = [this] { closeRequestedFromOutside(); };
+    quitSignals->onEndingNow = [this] { endWithoutAsking(); };
+    whenDisplayIsLost ([this] { keepUnsavedMaps(); });
+
+    // Once the window shows: the maps an earlier run could not ask about first, then the file.
+    juce::MessageManager::callAsync ([this, fileToOpen]
+    {
+        offerUnsavedMaps();
+        openMappingFile (fileToOpen);
+    });
+}
+
+MappingFileFlows* ZentrolaProXApplication::getFileFlows()
+{
+    if (mainWindow != nullptr)
+        if (auto* panel = dynamic_cast<ContentComponent*> (mainWindow->getContentComponent()))
+            return &panel->getFileFlows();
+
+    return nullptr;
+}
+
+void ZentrolaProXApplication::keepUnsavedMaps()
+{
+    auto* flows = getFileFlows();
+
+    if (flows == nullptr || ! flows->hasChangedMaps())
+        return;
+
+    const auto file = UnsavedMaps::getFile();
+    const auto kept = flows->keepUnsavedMaps (file);
+
+    if (kept.failed())
+        printError ("the unsaved mappings could not be kept: " + kept.getErrorMessage());
+    else
+        printError ("ending without asking: the unsaved mappings are kept in " + file.getFullPathName()
+                    + " and offered back at the next start");
+}
+
+void ZentrolaProXApplication::offerUnsavedMaps()
+{
+    if (auto* flows = getFileFlows())
+        if (const auto offered = flows->offerUnsavedMaps (UnsavedMaps::getFile()); offered.failed())
+            printError (offered.getErrorMessage());
+}
+
+void ZentrolaProXApplication::closeRequestedFromOutside()
+{
+    if (std::exchange (closingFromOutside, true))
+    {
+        endWithoutAsking();
+        return;
+    }
+
+    if (mainWindow != nullptr)
+        mainWindow->closeButtonPressed();
+    else
+        quit();
+}
+
+void ZentrolaProXApplication::endWithoutAsking()
+{
+    keepUnsavedMaps();
+
+    // Whatever asks to quit from now on quits without a question, once a running upload has ended.
+    endingWithoutAsking = true;
+    systemRequestedQuit();
 }
 
 juce::StringArray ZentrolaProXApplication::getEditorArguments()
@@ -115,6 +196,7 @@ void ZentrolaProXApplication::openMappingFile (const juce::File& file)
 
 void ZentrolaProXApplication::shutdown()
 {
+    quitSignals = nullptr;
     simulatedSurfaceWindows = nullptr;
     mainWindow = nullptr;
     windowNames = nullptr;
@@ -147,8 +229,15 @@ void ZentrolaProXApplication::systemRequestedQuit()
 {
     // Every way of quitting ends here. Cut short, a firmware upload leaves the device without firmware:
     // the request is made again when the upgrade has ended.
-    if (vexlar::UpgradeActivity::holdWhileRunning ([this] { systemRequestedQuit(); }))
+    if (vexlar::UpgradeActivity::holdWhileRunning ([this] { systemRequestedQuit(); }, quitRequestKind))
         return;
+
+    // The unsaved maps are kept: nothing is asked, an open question included.
+    if (endingWithoutAsking)
+    {
+        quit();
+        return;
+    }
 
     // Escape, the close button and the window manager all ask about changed maps; while the question is
     // open a second request is not asked again.
@@ -160,7 +249,10 @@ void ZentrolaProXApplication::systemRequestedQuit()
         const juce::ScopedValueSetter<bool> asking (askingToSave, true);
 
         if (! mainWindow->askToSaveChanges())
+        {
+            closingFromOutside = false;
             return;
+        }
     }
 
     quit();

@@ -4,6 +4,7 @@
 #include "ui/options/EditorEnvironment.h"
 #include "ui/EventLoopNudger.h"
 #include "ui/MainWindow.h"
+#include "ui/QuitSignals.h"
 #include "ui/RepaintPump.h"
 #include "ui/options/SimulatedSurfaceWindow.h"
 #include "ui/SingleInstance.h"
@@ -13,6 +14,8 @@
 
 namespace omro
 {
+
+class MappingFileFlows;
 
 // The process's entry object: one running copy per user, MIDI service and model started before the
 // window, torn down window first, model last.
@@ -38,6 +41,14 @@ public:
     // Loads a mapping file named on the command line, as Load File does; nothing for File().
     void openMappingFile (const juce::File& file);
 
+    // A request to end from outside the window (a signal, the console): asked about as the close button
+    // is; a second one while the first is still open (asked, or held by an upload) cannot wait for an
+    // answer and ends the editor as endWithoutAsking does.
+    void closeRequestedFromOutside();
+    // Where the editor cannot ask: every unsaved map goes into the file of unsaved maps, which the next
+    // start offers back, and the editor quits (once a running upload has ended).
+    void endWithoutAsking();
+
 protected:
     // The editor's options and file: the command line's arguments; a program built on the editor that
     // takes arguments of its own gives none.
@@ -52,7 +63,16 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<SimulatedSurfaceWindows> simulatedSurfaceWindows;    // --simulate only
     std::unique_ptr<MappingTree> defaultMap; // destroyed before the window pointer, as declared after it
+    std::unique_ptr<QuitSignals> quitSignals;
     bool askingToSave = false;
+    // A request from outside is open: being asked about, or held until an upload has ended.
+    bool closingFromOutside = false;
+    // The unsaved maps are kept: no quit asks any more.
+    bool endingWithoutAsking = false;
+
+    MappingFileFlows* getFileFlows();
+    void keepUnsavedMaps();
+    void offerUnsavedMaps();
 
     JUCE_DECLARE_NON_COPYABLE (ZentrolaProXApplication)
 };

@@ -16,6 +16,7 @@ TEST (QuitDuringUpgrade, everyWayOfQuittingWaitsForTheUploadThenQuits)
     const Case cases[] = {
         { "escape", true }, { "close-button", true }, { "window-manager", true },
         { "system-quit", true }, { "quit-command", true },
+        { "sigint", true }, { "sigterm", true },      // Ctrl+C in the terminal, kill
         { "framework-quit", false },      // the framework quits at once; only the upload's waits hold
     };
 

@@ -1,7 +1,9 @@
 #include "e2e/AppSession.h"
 #include "firmware/FirmwareFrames.h"
+#include "firmware/MidiInputHandler.h"
 #include "firmware/ProductCatalogue.h"
 #include "device/MidiHex.h"
+#include "model/MappingTree.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -737,4 +739,403 @@ TEST_F (SimulatedEditorWithServer, aWholeUpgradeWithTheKeyboardAloneTakesTheNewe
     ASSERT_TRUE (AppSession::waitUntil ([&] { return hasFocus (window); }, windowTimeoutMs));
     typeKey ("Escape");
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+}
+
+//==============================================================================
+namespace
+{
+    // REC 1 of User Defined (MCP) moved to the next note (value 1): a change of the map. True once both
+    // lists have closed on their new items.
+    bool editUserDefinedRec1 (const juce::String& editorWindow)
+    {
+        if (! pickFrom (editorWindow, modeBox, { "Down", "Down", "Down", "Return" }))
+            return false;
+
+        clickAt (editorWindow, rec1.x, rec1.y);
+        return pickFrom (editorWindow, messageBox, { "Down", "Return" });
+    }
+
+    int userDefinedRec1WrittenAtExit (const AppSession& session)
+    {
+        const auto modes = session.getModesWrittenAtExit();
+        const auto map = modes.getChildWithProperty (omro::ids::mode, "user-defined");
+        const auto controls = map.getChildWithName (omro::ids::controls);
+        return controls.getChildWithProperty (omro::ids::id, 1).getProperty (omro::ids::value, -1);
+    }
+
+    juce::File unsavedMapsFile (const AppSession& session)
+    {
+        return session.getSettingsFolder().getChildFile ("unsaved-mappings.xml");
+    }
+
+    // A start after a run that kept unsaved maps: it offers them back, Restore (R) takes them, and they
+    // still count as unsaved: Escape asks, Discard (D) quits. The restored edit is what the editor then
+    // wrote at exit.
+    void expectTheNextStartRestoresTheEdit (AppSession& session)
+    {
+        const auto pid = session.launch ({ "--simulate" });
+        ASSERT_GT (pid, 0);
+        const auto offer = waitForWindow ("Restore Unsaved Mapping");
+        ASSERT_TRUE (offer.isNotEmpty()) << "the next start did not offer the unsaved map back";
+        ASSERT_TRUE (AppSession::waitUntil ([&] { return hasFocus (offer); }, windowTimeoutMs));
+        typeKey ("r");
+        ASSERT_TRUE (waitForWindowToClose (offer));
+        EXPECT_FALSE (unsavedMapsFile (session).exists()) << "offered once only";
+
+        const auto window = waitForWindow (simulatedTitle);
+        ASSERT_TRUE (window.isNotEmpty());
+        activate (window);
+        typeKey ("Escape");
+        const auto question = waitForWindow ("Unsaved Mapping");
+        ASSERT_TRUE (question.isNotEmpty()) << "the restored map did not count as unsaved";
+        activate (question);
+        typeKey ("d");
+        EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+        EXPECT_EQ (userDefinedRec1WrittenAtExit (session), 1);
+    }
+}
+
+TEST_F (SimulatedEditor, eachSignalAfterAnEditAsksAsTheCloseButtonDoesAndASecondOneKeepsTheEditForTheNextStart)
+{
+    ASSERT_TRUE (editUserDefinedRec1 (window));
+
+    // Ctrl+C in the terminal, kill or a logout, the terminal closed: the question, and Cancel (Escape) stays.
+    for (const auto signal : { SIGTERM, SIGINT, SIGHUP })
+    {
+        SCOPED_TRACE (signal);
+        session.kill (pid, signal);
+        const auto question = waitForWindow ("Unsaved Mapping");
+        ASSERT_TRUE (question.isNotEmpty()) << "the signal ended the editor or did not ask";
+        ASSERT_TRUE (AppSession::waitUntil ([&] { return hasFocus (question); }, windowTimeoutMs));
+        typeKey ("Escape");
+        ASSERT_TRUE (waitForWindowToClose (question));
+        EXPECT_TRUE (session.isRunning (pid));
+    }
+
+    // A second signal while the question is open cannot wait for its answer: the edit is kept for the
+    // next start and the editor ends.
+    EXPECT_FALSE (unsavedMapsFile (session).exists());
+    session.kill (pid, SIGTERM);
+    ASSERT_TRUE (waitForWindow ("Unsaved Mapping").isNotEmpty());
+    session.kill (pid, SIGTERM);
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+    EXPECT_TRUE (unsavedMapsFile (session).existsAsFile());
+    EXPECT_TRUE (session.getErrorOutput (pid).contains (unsavedMapsFile (session).getFullPathName())) << session.getErrorOutput (pid);
+
+    // A start ended while it offers the edit back has answered nothing: the edit stays for the next.
+    const auto ended = session.launch ({ "--simulate" });
+    ASSERT_GT (ended, 0);
+    ASSERT_TRUE (waitForWindow ("Restore Unsaved Mapping").isNotEmpty());
+    session.kill (ended, SIGTERM);
+    EXPECT_EQ (session.waitForExit (ended, exitTimeoutMs), std::optional<int> (0));
+    EXPECT_TRUE (unsavedMapsFile (session).existsAsFile());
+
+    expectTheNextStartRestoresTheEdit (session);
+}
+
+namespace
+{
+    // An X server of the test's own, with a window manager, used by what this test starts while it
+    // exists; end() takes it away under them, as a desktop session that ends does.
+    class OwnDisplay
+    {
+    public:
+        OwnDisplay()
+        {
+            juce::ChildProcess probe;
+
+            for (int number = 120; number < 150 && display.isEmpty(); ++number)
+            {
+                const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (number));
+
+                if (socket.exists() || juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+                    continue;
+
+                if (! server.start (juce::StringArray { "Xvfb", ":" + juce::String (number), "-screen", "0", "1280x1024x24",
+                                                        "-nolisten", "tcp" }, 0))
+                    return;
+
+                if (AppSession::waitUntil ([&] { return socket.exists() || ! server.isRunning(); }, windowTimeoutMs) && server.isRunning())
+                    display = ":" + juce::String (number);
+                else
+                    server.kill();
+            }
+
+            if (display.isEmpty())
+                return;
+
+            previousDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+            setenv ("DISPLAY", display.toRawUTF8(), 1);
+            windowManager = std::make_unique<WindowManager>();
+        }
+
+        ~OwnDisplay() { end(); }
+
+        bool isAvailable() const { return display.isNotEmpty() && windowManager != nullptr && windowManager->isAvailable(); }
+
+        void end()
+        {
+            if (display.isEmpty())
+                return;
+
+            windowManager = nullptr;
+            server.kill();
+            server.waitForProcessToFinish (windowTimeoutMs);
+            setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
+            display = {};
+        }
+
+    private:
+        juce::ChildProcess server;
+        juce::String display, previousDisplay;
+        std::unique_ptr<WindowManager> windowManager;
+    };
+}
+
+TEST (UnsavedWork, anEditIsKeptWhenTheDisplayGoesAndTheNextStartRestoresIt)
+{
+    AppSession session;
+
+    {
+        OwnDisplay display;
+        ASSERT_TRUE (display.isAvailable()) << "no X server with a window manager of the test's own";
+
+        const auto pid = session.launch ({ "--simulate" });
+        ASSERT_GT (pid, 0);
+        const auto window = waitForWindow (simulatedTitle);
+        ASSERT_TRUE (window.isNotEmpty());
+        activate (window);
+        ASSERT_TRUE (editUserDefinedRec1 (window));
+
+        // Nothing can be asked once the display has gone; the edit goes into the file of unsaved maps.
+        display.end();
+        EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (1));
+        EXPECT_TRUE (unsavedMapsFile (session).existsAsFile()) << session.getErrorOutput (pid);
+    }
+
+    WindowManager windowManager;
+    ASSERT_TRUE (windowManager.isAvailable());
+    expectTheNextStartRestoresTheEdit (session);
+}
+
+TEST_F (SimulatedEditor, aFileOfUnsavedMapsThatCannotBeReadIsIgnoredWithALineOnStandardError)
+{
+    quitEditor();
+
+    const auto file = unsavedMapsFile (session);
+    ASSERT_TRUE (file.replaceWithText ("<unsaved-mappings><unsaved>"));
+    pid = session.launch ({ "--simulate" });
+    ASSERT_GT (pid, 0);
+    window = waitForWindow (simulatedTitle);
+    ASSERT_TRUE (window.isNotEmpty());
+    EXPECT_TRUE (AppSession::waitUntil ([&] { return session.getErrorOutput (pid).contains (file.getFullPathName()); }, windowTimeoutMs))
+        << session.getErrorOutput (pid);
+    EXPECT_TRUE (AppSession::findWindows ("Restore Unsaved Mapping").isEmpty());
+    quitEditor();
+}
+
+//==============================================================================
+namespace
+{
+    // A local image of 120 blocks, so that the upload lasts a few seconds.
+    juce::MemoryBlock writeLongImage (const juce::File& image)
+    {
+        juce::MemoryBlock data (120 * 512);
+        juce::Random (120).fillBitsRandomly (data.getData(), data.getSize());
+        image.replaceWithData (data.getData(), data.getSize());
+        return data;
+    }
+
+    // The wizard opened from the editor's button and taken through its first four steps with a local
+    // image, then Upgrade clicked; its window, or empty.
+    juce::String startUpgrade (const juce::String& editorWindow, const juce::File& log, const juce::File& image)
+    {
+        const auto wizard = openWizard (editorWindow);
+
+        if (wizard.isEmpty())
+            return {};
+
+        auto clickStep = [&] (int step) { const auto p = stepButton (step); clickAt (wizard, p.x, p.y); };
+        auto titleBecomes = [&] (const juce::String& title)
+        {
+            return AppSession::waitUntil ([&] { return AppSession::getWindowName (wizard) == title; }, windowTimeoutMs);
+        };
+
+        // Connect: a click on the new wizard may be lost while it paints its first frame.
+        juce::String chooser;
+
+        for (int attempt = 0; attempt < 3 && chooser.isEmpty(); ++attempt)
+        {
+            clickStep (0);
+            chooser = waitForWindow ("Choose Your Vexlar Device");
+        }
+
+        if (chooser.isEmpty())
+            return {};
+
+        clickFromBottomRight (chooser, 160, 25);
+
+        if (! titleBecomes ("Firmware Upgrade: ZentrolaPro X"))
+            return {};
+
+        activate (wizard);
+        typeKey ("m");
+
+        if (! titleBecomes ("Firmware Upgrade [M]"))
+            return {};
+
+        clickStep (1);
+
+        if (! AppSession::waitUntil ([&] { return linesOf (log, "OUT ").size() >= 2; }, windowTimeoutMs))
+            return {};
+
+        clickStep (2);
+        chooser = waitForWindow ("Choose Your Vexlar Device");
+
+        if (chooser.isEmpty())
+            return {};
+
+        clickFromBottomRight (chooser, 160, 25);
+
+        if (! waitForWindowToClose (chooser))
+            return {};
+
+        clickStep (3);
+        const auto fileChooser = waitForWindow ("Choose The Firmware File");
+
+        if (fileChooser.isEmpty())
+            return {};
+
+        chooseFile (fileChooser, image);
+        clickStep (4);
+        return wizard;
+    }
+
+    // Some blocks of the image have gone out: the upload is under way.
+    bool waitUntilTheUploadIsUnderWay (const juce::File& log)
+    {
+        constexpr int linesBeforeTheFourthBlock = 2 + 17 + 17 + 3 * 530;
+        return AppSession::waitUntil ([&] { return linesOf (log, "OUT ").size() > linesBeforeTheFourthBlock; }, windowTimeoutMs);
+    }
+
+    // A question that waited for the upload: it comes once the result box is closed, in front of the
+    // wizard, and takes the keyboard.
+    juce::String expectTheQuestionAfterTheResult (const juce::String& wizard)
+    {
+        const auto success = waitForWindow ("Firmware Upgrade Success");
+        EXPECT_TRUE (success.isNotEmpty()) << (AppSession::findWindows ("Firmware Upgrade Error").isEmpty() ? "no result box" : "the upgrade failed");
+        EXPECT_TRUE (AppSession::findWindows ("Unsaved Mapping").isEmpty()) << "asked before the upload had ended";
+
+        if (success.isEmpty())
+            return {};
+
+        activate (success);
+        typeKey ("Return");
+        EXPECT_TRUE (waitForWindowToClose (success));
+
+        const auto question = waitForWindow ("Unsaved Mapping");
+        EXPECT_TRUE (question.isNotEmpty()) << "nothing was asked after the upload";
+
+        if (question.isEmpty())
+            return {};
+
+        // It belongs to the wizard, so that no click and no window manager's rule puts it behind it.
+        EXPECT_TRUE (windowProperty (question, "WM_TRANSIENT_FOR").contains ("0x" + juce::String::toHexString (wizard.getLargeIntValue())))
+            << windowProperty (question, "WM_TRANSIENT_FOR");
+        EXPECT_TRUE (AppSession::waitUntil ([&] { return isAbove (question, wizard); }, windowTimeoutMs))
+            << "the question is behind the wizard: " << stackingOrder().joinIntoString (" ");
+        EXPECT_TRUE (AppSession::waitUntil ([&] { return hasFocus (question); }, windowTimeoutMs))
+            << "the question has no focus; " << AppSession::run ({ "xdotool", "getactivewindow" }) << " has";
+        return question;
+    }
+}
+
+TEST_F (SimulatedEditor, theCloseButtonDuringAnUploadAsksAfterTheResultInFrontOfTheWizardWithTheFocus)
+{
+    ASSERT_TRUE (editUserDefinedRec1 (window));
+    const auto image = session.getSessionFile ("zentrola_pro_x_2.40.bin");
+    writeLongImage (image);
+
+    const auto wizard = startUpgrade (window, log, image);
+    ASSERT_TRUE (wizard.isNotEmpty()) << "the wizard did not get to its upload";
+    ASSERT_TRUE (waitUntilTheUploadIsUnderWay (log));
+
+    // A click on the main window's close button, at the right end of the title bar the window manager
+    // draws above it: the window manager raises the window and passes the close on.
+    const auto extents = juce::StringArray::fromTokens (windowProperty (window, "_NET_FRAME_EXTENTS").fromFirstOccurrenceOf ("=", false, false), ",", {});
+    ASSERT_EQ (extents.size(), 4) << "no frame around the main window";
+    const auto client = AppSession::getWindowGeometry (window);
+    const auto titleHeight = extents[2].getIntValue();
+    clickOnScreen (client.getRight() + extents[1].getIntValue() - titleHeight / 2 - 2, client.getY() - titleHeight / 2);
+
+    const auto question = expectTheQuestionAfterTheResult (wizard);
+    ASSERT_TRUE (question.isNotEmpty());
+
+    // The keys reach it: Discard (D) quits.
+    typeKey ("d");
+    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+}
+
+TEST_F (SimulatedEditor, aHandOverDuringAnUploadWaitsForItsEndAndTheUploadsMidiNeverStopsMeanwhile)
+{
+    ASSERT_TRUE (editUserDefinedRec1 (window));
+    const auto image = session.getSessionFile ("zentrola_pro_x_2.40.bin");
+    const auto imageData = writeLongImage (image);
+
+    // A User Defined file, whose load would replace the edited map: it is asked about first.
+    const auto handed = session.getSessionFile ("handed.omro");
+    omro::MappingTree handedMap (omro::userDefinedMode);
+    handedMap.findControl (1).setProperty (omro::ids::value, 42, nullptr);
+    ASSERT_TRUE (handedMap.createXml()->writeTo (handed));
+
+    const auto wizard = startUpgrade (window, log, image);
+    ASSERT_TRUE (wizard.isNotEmpty()) << "the wizard did not get to its upload";
+    ASSERT_TRUE (waitUntilTheUploadIsUnderWay (log));
+
+    const auto second = session.launch ({ handed.getFullPathName() });
+    ASSERT_GT (second, 0);
+
+    // The log grows without a break longer than the upload's own longest wait for an answer until the
+    // upload has ended; a question asked meanwhile would stop it until answered.
+    const vexlar::UploadOptions upload;
+    const auto longestWaitMs = (double) ((upload.acknowledgementPolls + upload.extraBlockPolls) * upload.pollMilliseconds);
+    const auto expected = expectedUpgradeLog (imageData);
+    auto lastSize = log.getSize();
+    auto lastGrowth = juce::Time::getMillisecondCounterHiRes();
+    double longestGapMs = 0;
+
+    AppSession::waitUntil ([&]
+    {
+        for (int sample = 0; sample < 10; ++sample, juce::Thread::sleep (10))
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+
+            if (const auto size = log.getSize(); size > lastSize)
+            {
+                longestGapMs = juce::jmax (longestGapMs, now - lastGrowth);
+                lastSize = size;
+                lastGrowth = now;
+            }
+        }
+
+        return linesOf (log, "OUT ").size() >= expected.first.size() || ! AppSession::findWindows ("Unsaved Mapping").isEmpty();
+    }, 4 * windowTimeoutMs);
+
+    EXPECT_EQ (session.waitForExit (second, exitTimeoutMs), std::optional<int> (0));
+    const auto sent = linesOf (log, "OUT ");
+    EXPECT_EQ (sent.size(), expected.first.size());
+    EXPECT_TRUE (sent == expected.first) << "the upload did not go out whole";
+    EXPECT_LT (longestGapMs, longestWaitMs) << "the upload's MIDI stopped meanwhile";
+
+    // Then the hand-over's question; Discard (D) loads the file.
+    const auto question = expectTheQuestionAfterTheResult (wizard);
+    ASSERT_TRUE (question.isNotEmpty());
+    typeKey ("d");
+    ASSERT_TRUE (waitForWindowToClose (question));
+
+    activate (wizard);
+    typeKey ("Escape");
+    ASSERT_TRUE (waitForWindowToClose (wizard));
+    quitEditor();
+    EXPECT_EQ (userDefinedRec1WrittenAtExit (session), 42) << "the handed file was not loaded";
 }

@@ -45,3 +45,30 @@ TEST (UpgradeActivity, holdsTheLastRequestUntilTheLastScopeEndsTellingEachScopeO
     EXPECT_TRUE (dispatchUntil ([&] { return ! made.isEmpty(); }));
     EXPECT_EQ (made, juce::StringArray ({ "second" }));
 }
+
+TEST (UpgradeActivity, requestsOfOtherKindsAreAllMadeInOrderEachOnlyAfterTheOneBeforeHasReturned)
+{
+    juce::StringArray made;
+    bool insideQuestion = false;
+
+    {
+        const UpgradeActivity::Scope upload;
+        EXPECT_TRUE (UpgradeActivity::holdWhileRunning ([&] { made.add ("hand-over a"); }, "hand-over a"));
+        EXPECT_TRUE (UpgradeActivity::holdWhileRunning ([&] { made.add ("quit"); }, "quit"));
+
+        // The first hand-over asks a question: it runs the event loop until it is answered.
+        EXPECT_TRUE (UpgradeActivity::holdWhileRunning ([&]
+        {
+            made.add ("hand-over a, asked");
+            const juce::ScopedValueSetter<bool> asking (insideQuestion, true);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        }, "hand-over a"));
+
+        EXPECT_TRUE (UpgradeActivity::holdWhileRunning ([&] { made.add (insideQuestion ? "b inside" : "hand-over b"); }, "hand-over b"));
+        EXPECT_TRUE (UpgradeActivity::holdWhileRunning ([&] { made.add (insideQuestion ? "quit inside" : "quit again"); }, "quit"));
+    }
+
+    EXPECT_TRUE (dispatchUntil ([&] { return made.size() >= 3; }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (made, juce::StringArray ({ "hand-over a, asked", "quit again", "hand-over b" }));
+}

@@ -147,4 +147,81 @@ TEST_F (FileFlows, EveryLoadTellsThePanelAndAnAnswerThatStopsItDoesNot)
     }
 }
 
+// Where the editor cannot ask, the changed maps are kept with the files they came from; the next start
+// offers them back once, and Save then proposes those files again.
+TEST_F (FileFlows, UnsavedMapsAreKeptOfferedBackOnceAndRestoredAsStillUnsaved)
+{
+    const auto kept = folder.getChildFile ("unsaved-mappings.xml");
+    const auto hui = folder.getChildFile ("live hui.omro");
+
+    // HUI loaded from a file, then changed; User Defined changed and never saved; MCP unchanged.
+    MappingTree huiMap (huiMode);
+    ASSERT_TRUE (huiMap.createXml()->writeTo (hui));
+    flows.openMappingFile (hui);
+    changeControl1 (huiMode, 6);
+    changeControl1 (userDefinedMode, 7);
+
+    for (const bool restore : { false, true })
+    {
+        SCOPED_TRACE (restore ? "Restore" : "Discard");
+        ASSERT_TRUE (flows.keepUnsavedMaps (kept).wasOk());
+        ASSERT_TRUE (kept.existsAsFile());
+
+        // A fresh start: every map as built in.
+        TearDown();
+        MappingFileFlows fresh (model(), prompts);
+        prompts.restoreQuestions.clear();
+        prompts.restoreAnswer = restore;
+
+        ASSERT_TRUE (fresh.offerUnsavedMaps (kept).wasOk());
+        ASSERT_EQ (prompts.restoreQuestions.size(), 1u);
+        EXPECT_EQ (prompts.restoreQuestions[0].title, "Restore Unsaved Mapping");
+        EXPECT_EQ (prompts.restoreQuestions[0].message,
+                   "Omro was closed with unsaved changes to the HUI mapping (live hui.omro) and the User Defined (MCP) "
+                   "mapping. Restore them?");
+        EXPECT_FALSE (kept.exists()) << "offered again at the next start";
+
+        EXPECT_EQ (model().isMapChanged (huiMode), restore);
+        EXPECT_EQ (model().isMapChanged (userDefinedMode), restore);
+        EXPECT_FALSE (model().isMapChanged (mcpMode));
+
+        if (restore)
+        {
+            EXPECT_EQ ((int) MappingTree (model().getModes().getChildWithProperty (ids::mode, modeKey (huiMode))).findControl (1)[ids::value], 6);
+            EXPECT_EQ ((int) MappingTree (model().getModes().getChildWithProperty (ids::mode, modeKey (userDefinedMode))).findControl (1)[ids::value], 7);
+            EXPECT_EQ (fresh.getDocuments().getFileToPropose (huiMode), hui);
+
+            // The next start has nothing to offer.
+            prompts.restoreQuestions.clear();
+            EXPECT_TRUE (fresh.offerUnsavedMaps (kept).wasOk());
+            EXPECT_TRUE (prompts.restoreQuestions.empty());
+        }
+        else
+        {
+            changeControl1 (huiMode, 6);
+            changeControl1 (userDefinedMode, 7);
+            flows.openMappingFile (hui);
+            changeControl1 (huiMode, 6);
+        }
+    }
+
+    // Nothing changed: nothing is written, and an earlier run's file not yet offered back stays.
+    TearDown();
+    ASSERT_TRUE (kept.replaceWithText ("earlier"));
+    ASSERT_TRUE (flows.keepUnsavedMaps (kept).wasOk());
+    EXPECT_EQ (kept.loadFileAsString(), "earlier");
+}
+
+TEST_F (FileFlows, AFileOfUnsavedMapsThatCannotBeReadAsksNothingAndSaysWhy)
+{
+    const auto kept = folder.getChildFile ("unsaved-mappings.xml");
+    ASSERT_TRUE (kept.replaceWithText ("<unsaved-mappings><unsaved><map"));
+
+    const auto offered = flows.offerUnsavedMaps (kept);
+    EXPECT_TRUE (offered.failed());
+    EXPECT_TRUE (offered.getErrorMessage().contains (kept.getFullPathName())) << offered.getErrorMessage();
+    EXPECT_TRUE (prompts.restoreQuestions.empty());
+    EXPECT_TRUE (replacedTo.isEmpty());
+}
+
 } // namespace omro::test

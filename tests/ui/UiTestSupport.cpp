@@ -113,6 +113,12 @@ bool FakePrompts::askToReplace (const juce::String& title, const juce::String& m
     return replaceAnswer;
 }
 
+bool FakePrompts::askToRestore (const juce::String& title, const juce::String& message)
+{
+    restoreQuestions.push_back ({ title, message });
+    return restoreAnswer;
+}
+
 Panel::Panel()
 {
     auto fake = std::make_unique<FakePrompts>();

@@ -42,6 +42,7 @@ public:
     void showInformation (const juce::String& title, const juce::String& message) override;
     SaveChoice askToSave (const juce::String& title, const juce::String& message) override;
     bool askToReplace (const juce::String& title, const juce::String& message) override;
+    bool askToRestore (const juce::String& title, const juce::String& message) override;
 
     // The answers to the save questions, in turn (cancel once they run out).
     std::vector<SaveChoice> saveAnswers;
@@ -50,6 +51,10 @@ public:
     // The answer to every replace question, and the questions asked.
     bool replaceAnswer = false;
     std::vector<Shown> replaceQuestions;
+
+    // The answer to every restore question, and the questions asked.
+    bool restoreAnswer = false;
+    std::vector<Shown> restoreQuestions;
 
     // What the next modal dialog returns, and what every dialog does with its content before returning.
     int dialogResult = 0;

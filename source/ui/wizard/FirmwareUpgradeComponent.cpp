@@ -682,7 +682,15 @@ bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
 
     if (key.getKeyCode() == juce::KeyPress::F1Key)
     {
-        prompts().showMessage (juce::MessageBoxIconType::NoIcon, aboutTitle, OMRO_OWNERSHIP_NOTICE, this);
+        // Its box runs the event loop until it is closed: an upload's waits must not be spent in it.
+        auto showAbout = [safe = juce::Component::SafePointer<FirmwareUpgradeComponent> (this)]
+        {
+            if (safe != nullptr)
+                prompts().showMessage (juce::MessageBoxIconType::NoIcon, aboutTitle, OMRO_OWNERSHIP_NOTICE, safe.getComponent());
+        };
+
+        if (! UpgradeActivity::holdWhileRunning (showAbout, "wizard's about box"))
+            showAbout();
     }
     else if (code == 'T')
     {

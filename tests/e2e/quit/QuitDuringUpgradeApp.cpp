@@ -4,7 +4,7 @@
 //   omro_quit_during_upgrade WAY REPORT
 //
 // WAY: escape, close-button, window-manager (needs a window manager and wmctrl), system-quit,
-// quit-command or framework-quit. What happens goes to the file REPORT, one line each, in order.
+// quit-command, sigint, sigterm or framework-quit. What happens goes to the file REPORT, one line each, in order.
 // The device holds its answer to the third block until the quit has been asked, so the request always
 // comes in the middle of the upload.
 
@@ -17,6 +17,8 @@
 #include "simulation/SimulatedBootloader.h"
 #include "firmware/UpgradeActivity.h"
 #include "firmware/UpgradePorts.h"
+#include <csignal>
+#include <unistd.h>
 
 namespace
 {
@@ -205,6 +207,8 @@ private:
                                                           "0x" + juce::String::toHexString ((juce::pointer_sized_int) window->getWindowHandle()) }, 0);
         else if (way == "system-quit")
             systemRequestedQuit();
+        else if (way == "sigint" || way == "sigterm")
+            ::kill (::getpid(), way == "sigint" ? SIGINT : SIGTERM);
         else if (way == "quit-command")
             perform (juce::ApplicationCommandTarget::InvocationInfo (juce::StandardApplicationCommandIDs::quit));
         else if (way == "framework-quit")

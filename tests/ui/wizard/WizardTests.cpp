@@ -1,4 +1,5 @@
 #include "ui/wizard/WizardTestSupport.h"
+#include "firmware/UpgradeActivity.h"
 #include "ui/wizard/UpgradeDeviceSelectComponent.h"
 #include "firmware/FirmwareCatalogue.h"
 #include "ui/wizard/FirmwareSelectComponent.h"
@@ -663,6 +664,25 @@ TEST (FirmwareWizard, keyF1ShowsTheAboutBoxAndKeysGoOnToTheDefaultHandling)
 
     EXPECT_FALSE (rig.wizard->keyPressed (juce::KeyPress ('t')));
     EXPECT_FALSE (rig.wizard->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+}
+
+TEST (FirmwareWizard, keyF1DuringAnUploadShowsTheAboutBoxOnlyOnceTheUploadHasEnded)
+{
+    WizardRig rig;
+
+    {
+        // The box runs the event loop until it is closed: the upload's waits must not be spent in it.
+        const UpgradeActivity::Scope upload;
+        rig.wizard->keyPressed (juce::KeyPress (juce::KeyPress::F1Key));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_EQ (rig.lastBox(), nullptr) << "shown during the upload";
+    }
+
+    for (int i = 0; i < 50 && rig.lastBox() == nullptr; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    ASSERT_NE (rig.lastBox(), nullptr);
+    EXPECT_EQ (rig.lastBox()->title, "\n \nVexlar Firmware Upgrader\n\nV1.20  Build 5B");
 }
 
 TEST (FirmwareWizard, closingTheWizardResetsADeviceLeftInUpgradeMode)
