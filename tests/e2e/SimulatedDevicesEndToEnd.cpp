@@ -1,4 +1,5 @@
 #include "e2e/AppSession.h"
+#include "e2e/XvfbServer.h"
 #include "firmware/FirmwareFrames.h"
 #include "firmware/MidiInputHandler.h"
 #include "firmware/ProductCatalogue.h"
@@ -10,6 +11,7 @@
 #include <csignal>
 
 using omro::test::AppSession;
+using omro::test::XvfbServer;
 using omro::test::WindowManager;
 
 // Whole flows of `omro --simulate` in the real window, given keys and clicks as a user gives them: a
@@ -840,54 +842,39 @@ namespace
     class OwnDisplay
     {
     public:
-        OwnDisplay()
+        OwnDisplay() : server (std::make_unique<XvfbServer> (1280, 1024))
         {
-            juce::ChildProcess probe;
-
-            for (int number = 120; number < 150 && display.isEmpty(); ++number)
-            {
-                const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (number));
-
-                if (socket.exists() || juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
-                    continue;
-
-                if (! server.start (juce::StringArray { "Xvfb", ":" + juce::String (number), "-screen", "0", "1280x1024x24",
-                                                        "-nolisten", "tcp" }, 0))
-                    return;
-
-                if (AppSession::waitUntil ([&] { return socket.exists() || ! server.isRunning(); }, windowTimeoutMs) && server.isRunning())
-                    display = ":" + juce::String (number);
-                else
-                    server.kill();
-            }
-
-            if (display.isEmpty())
+            if (server->getDisplay().isEmpty())
                 return;
 
             previousDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
-            setenv ("DISPLAY", display.toRawUTF8(), 1);
+            setenv ("DISPLAY", server->getDisplay().toRawUTF8(), 1);
             windowManager = std::make_unique<WindowManager>();
         }
 
         ~OwnDisplay() { end(); }
 
-        bool isAvailable() const { return display.isNotEmpty() && windowManager != nullptr && windowManager->isAvailable(); }
+        bool isAvailable() const
+        {
+            return server != nullptr && server->getDisplay().isNotEmpty() && windowManager != nullptr && windowManager->isAvailable();
+        }
 
         void end()
         {
-            if (display.isEmpty())
+            if (server == nullptr)
                 return;
 
+            const auto hadDisplay = server->getDisplay().isNotEmpty();
             windowManager = nullptr;
-            server.kill();
-            server.waitForProcessToFinish (windowTimeoutMs);
-            setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
-            display = {};
+            server = nullptr;
+
+            if (hadDisplay)
+                setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
         }
 
     private:
-        juce::ChildProcess server;
-        juce::String display, previousDisplay;
+        std::unique_ptr<XvfbServer> server;
+        juce::String previousDisplay;
         std::unique_ptr<WindowManager> windowManager;
     };
 }
