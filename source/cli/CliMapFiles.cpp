@@ -217,8 +217,8 @@ int runSet (const juce::StringArray& args)
     const auto mode = (int) model->getMode();
 
     if (mode != userDefinedMode)
-        return failWith (juce::Result::fail ("omro-cli: " + path + ": is a " + modeDisplayName (mode) + " map; the editor changes "
-                                             "controls in a " + modeDisplayName (userDefinedMode) + " map only"));
+        return failWith (juce::Result::fail ("omro-cli: " + path + ": is " + modeDisplayNameWithArticle (mode) + " map; the editor changes "
+                                             "controls in " + modeDisplayNameWithArticle (userDefinedMode) + " map only"));
 
     const auto id = parseWholeNumber (options.plain[1]);
 

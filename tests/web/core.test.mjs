@@ -114,7 +114,7 @@ test("refuses what the editor never offers, and changes nothing then", async () 
   const core = await loadCore();
   const cases = [
     // mode, id, change, what the refusal says
-    ["mackie", 12, { value: 3 }, /MCP map; the editor changes controls in a User Defined \(MCP\) map only/],
+    ["mackie", 12, { value: 3 }, /This is an MCP map; the editor changes controls in a User Defined \(MCP\) map only/],
     ["user-defined", 43, { value: 1 }, /Control 43 .* is locked/],
     ["user-defined", 115, { value: 1 }, /No control 115/],
     ["user-defined", 0, { value: 1 }, /No control 0/],
