@@ -139,10 +139,12 @@ namespace
 
         { "releases", "releases --product CODE [--server URL] [--json]",
           "Lists the firmware releases the download server offers for product CODE (a product code, or X or\n"
-          "XS): name, version and download address, separated by tabs. A server that has no release list for\n"
-          "the product (HTTP 404) is told apart from one that cannot be reached.\n"
+          "XS): name, version and download address, separated by tabs, and a fourth field \"newest\" on the\n"
+          "newest release (the one upgrade takes for \"latest\" and the wizard preselects), whatever the\n"
+          "server's order. A server that has no release list for the product (HTTP 404) is told apart from\n"
+          "one that cannot be reached.\n"
           "--server    the firmware server's base URL (http:// or https://) instead of the built-in one\n"
-          "--json      an array of {\"name\", \"version\", \"url\"}\n",
+          "--json      an array of {\"name\", \"version\", \"url\", \"newest\"}, newest true on the newest release\n",
           runReleases },
     };
 
