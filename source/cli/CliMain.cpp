@@ -208,15 +208,21 @@ namespace
         juce::StringArray rest (all);
         rest.remove (0);
 
-        if (name == "--help" || name == "-h" || name == "help")
-        {
-            printHelp();
-            return exitOk;
-        }
+        const auto isHelp = name == "--help" || name == "-h" || name == "help";
 
-        if (name == "--version" || name == "-V")
+        if (isHelp || name == "--version" || name == "-V")
         {
-            std::cout << "omro-cli " << OMRO_VERSION << std::endl;
+            // A mistyped option beside them would otherwise pass unnoticed in a script; the full help
+            // still comes for a word after it ("omro-cli help upgrade").
+            for (const auto& arg : rest)
+                if (! isHelp || (arg.startsWith ("-") && arg != "--help" && arg != "-h"))
+                    return usageError ((arg.startsWith ("-") ? "unknown option '" : "unexpected argument '") + arg + "' beside " + name);
+
+            if (isHelp)
+                printHelp();
+            else
+                std::cout << "omro-cli " << OMRO_VERSION << std::endl;
+
             return exitOk;
         }
 
@@ -237,7 +243,7 @@ namespace
             return c.run (rest);
         }
 
-        return usageError ("unknown command '" + name + "'");
+        return usageError ((name.startsWith ("-") ? "unknown option '" : "unknown command '") + name + "'");
     }
 }
 
