@@ -30,7 +30,9 @@ UpgradeDeviceSelectComponent::UpgradeDeviceSelectComponent (int cancelPauseMilli
     // Without any port there is nothing to upgrade: say so rather than let OK through.
     const auto none = deviceBox.getNumItems() == 0;
     addChildComponent (noDeviceLabel);
-    noDeviceLabel.setText (noDeviceText, juce::dontSendNotification);
+    // Plugging a device in is no help on a system without MIDI: that is said instead.
+    const auto missingSystem = omro::MidiPorts::current().describeMissingSystem();
+    noDeviceLabel.setText (missingSystem.isNotEmpty() ? missingSystem + "." : noDeviceText, juce::dontSendNotification);
     noDeviceLabel.setJustificationType (juce::Justification::centred);
     noDeviceLabel.setVisible (none);
     deviceBox.setVisible (! none);
