@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "cli/ControlListing.h"
 #include "cli/ReservedFileNames.h"
+#include "model/MappingFileName.h"
 #include "cli/SharedMessageListing.h"
 #include "firmware/ProductCatalogue.h"
 #include "model/SurfaceControls.h"
@@ -73,7 +74,7 @@ namespace
     // could never be opened there.
     juce::Result checkMappingFileName (const juce::String& path)
     {
-        if (fileFromArgument (path).hasFileExtension ("omro"))
+        if (isMappingFileName (fileFromArgument (path)))
             return juce::Result::ok();
 
         return juce::Result::fail ("omro-cli: " + path + ": a mapping file's name must end in .omro");

@@ -1,5 +1,6 @@
 #include "ui/MappingDocumentState.h"
 #include "ui/MappingFolder.h"
+#include "model/MappingFileName.h"
 #include "model/ZentrolaProX.h"
 
 namespace omro
@@ -7,7 +8,7 @@ namespace omro
 
 const juce::String MappingDocumentState::questionTitle ("Unsaved Mapping");
 const juce::String MappingDocumentState::fileWildcard ("*.omro");
-const juce::String MappingDocumentState::fileExtension (".omro");
+const juce::String MappingDocumentState::fileExtension (mappingFileExtension);
 
 MappingDocumentState::MappingDocumentState (ZentrolaProX& modelToUse)
     : model (modelToUse)
@@ -81,7 +82,7 @@ juce::File MappingDocumentState::getFileToPropose (ControlMode mode) const
 
 juce::File MappingDocumentState::withMappingExtension (const juce::File& chosen)
 {
-    return chosen.getFileExtension().isEmpty() ? chosen.withFileExtension (fileExtension) : chosen;
+    return withMappingFileExtension (chosen);
 }
 
 } // namespace omro

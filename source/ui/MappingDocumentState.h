@@ -45,7 +45,7 @@ public:
     // saved to in this run, else the mode's name with ".omro" in the folder Load File starts in.
     juce::File getFileToPropose (ControlMode mode) const;
 
-    // A chosen name without an extension gets ".omro", as Load File looks for it; any other is kept.
+    // A chosen name that does not end in ".omro" gets it, as Load File looks for it ("my.map.omro").
     static juce::File withMappingExtension (const juce::File& chosen);
 
     static const juce::String fileWildcard;

@@ -1,5 +1,6 @@
 #include "ui/MappingFileFlows.h"
 #include "model/UnloadableMapping.h"
+#include "model/UnwritableMapping.h"
 #include "model/ZentrolaProX.h"
 
 namespace omro
@@ -57,8 +58,9 @@ bool MappingFileFlows::saveFile()
     if (chosen == juce::File())
         return false;
 
-    // Load File looks for the extension, so a name typed without one gets it. The chooser only asked
-    // about the name it was given, so a file of the name with the extension is asked about here.
+    // Load File looks for the extension, so a name typed without it (or with another) gets it. The
+    // chooser only asked about the name it was given, so a file of the name with the extension is asked
+    // about here.
     const auto file = MappingDocumentState::withMappingExtension (chosen);
 
     if (file != chosen && file.existsAsFile()
@@ -67,8 +69,9 @@ bool MappingFileFlows::saveFile()
 
     const auto result = documents.save (file);
 
+    // The model's words first, then where and why, as for a load.
     if (result.failed())
-        prompts->showWarning ("Save Mapping", result.getErrorMessage());
+        prompts->showWarning ("Save Mapping", result.getErrorMessage() + "\n" + explainUnwritableMapping (file));
 
     return result.wasOk();
 }
