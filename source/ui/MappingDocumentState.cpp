@@ -62,6 +62,12 @@ juce::String MappingDocumentState::questionFor (ControlMode mode)
     return "The " + modeDisplayName (mode) + " mapping has changed since it was last loaded or saved. Save it?";
 }
 
+juce::String MappingDocumentState::questionFor (ControlMode mode, const juce::File& incoming)
+{
+    return "The " + modeDisplayName (mode) + " mapping has changed since it was last loaded or saved. Save it before "
+           + incoming.getFileName() + " replaces it?\n(" + incoming.getFullPathName() + ")";
+}
+
 juce::File MappingDocumentState::getLastFile (ControlMode mode) const
 {
     return isSupportedMode (mode) ? lastFiles[mode] : juce::File();

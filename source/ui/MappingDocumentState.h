@@ -35,6 +35,9 @@ public:
     // The question asked before a changed map is replaced or left.
     static const juce::String questionTitle;
     static juce::String questionFor (ControlMode mode);
+    // The same before a file from outside (a second start, the command line) replaces the map: it names
+    // the file, which the user did not just choose in this window.
+    static juce::String questionFor (ControlMode mode, const juce::File& incoming);
 
     // The file the mode's map was last loaded from or saved to in this run; File() when none.
     juce::File getLastFile (ControlMode mode) const;

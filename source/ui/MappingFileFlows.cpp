@@ -24,15 +24,21 @@ void MappingFileFlows::loadFile()
     const auto file = prompts->chooseFileToOpen ("Load Mapping", MappingDocumentState::fileWildcard);
 
     if (file != juce::File())
-        openMappingFile (file);
+        openMappingFile (file, false);
 }
 
 void MappingFileFlows::openMappingFile (const juce::File& file)
 {
+    openMappingFile (file, true);
+}
+
+void MappingFileFlows::openMappingFile (const juce::File& file, bool fromOutside)
+{
     // The file replaces the map of its own mode; one that would not load replaces nothing, and the load
     // then says so.
     if (const auto mode = documents.modeToAskAboutBeforeLoading (file))
-        if (! askToSaveChanges (*mode))
+        if (! askToSaveChanges (*mode, fromOutside ? MappingDocumentState::questionFor (*mode, file)
+                                                   : MappingDocumentState::questionFor (*mode)))
             return;
 
     loadMappingFile (file);
@@ -87,10 +93,15 @@ bool MappingFileFlows::askToSaveChanges()
 
 bool MappingFileFlows::askToSaveChanges (ControlMode mode)
 {
+    return askToSaveChanges (mode, MappingDocumentState::questionFor (mode));
+}
+
+bool MappingFileFlows::askToSaveChanges (ControlMode mode, const juce::String& question)
+{
     if (! documents.isChanged (mode))
         return true;
 
-    const auto choice = prompts->askToSave (MappingDocumentState::questionTitle, MappingDocumentState::questionFor (mode));
+    const auto choice = prompts->askToSave (MappingDocumentState::questionTitle, question);
 
     if (choice == UserPrompts::SaveChoice::discard)
         return true;

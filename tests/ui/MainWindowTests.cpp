@@ -122,7 +122,10 @@ TEST_F (MainWindowTest, AFileHandedToTheRunningEditorAsksAboutUnsavedWorkInItsMo
     window->openMappingFile (file);
     ASSERT_EQ (prompts->saveQuestions.size(), 1u) << "the handed file was loaded over the unsaved edit";
     EXPECT_EQ (prompts->saveQuestions[0].title, "Unsaved Mapping");
-    EXPECT_EQ (prompts->saveQuestions[0].message, MappingDocumentState::questionFor (userDefinedMode));
+    // It names the file, which the user did not choose in this window.
+    EXPECT_EQ (prompts->saveQuestions[0].message,
+               "The User Defined (MCP) mapping has changed since it was last loaded or saved. Save it before "
+               "handed-to-window.omro replaces it?\n(" + file.getFullPathName() + ")");
     EXPECT_EQ (model().getMode(), mcpMode);
     EXPECT_EQ (userDefinedValueOfControl1(), 9);
 
