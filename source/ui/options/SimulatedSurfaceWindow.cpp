@@ -4,6 +4,7 @@
 #include "ui/ControlSection.h"
 #include "ui/MixerSection.h"
 #include "ui/ScreenFit.h"
+#include <cmath>
 #include "ui/WindowPlacement.h"
 
 namespace omro
