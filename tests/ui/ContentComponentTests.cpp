@@ -258,6 +258,27 @@ TEST_F (ContentComponentTest, FirmwareUpgradeOpensTheWizardForTheProductShown)
     EXPECT_EQ (wizardPrompts.wizardsRun, 2);
 }
 
+// The wizard's Connect offers the surface the editor is connected to first, wherever it is listed.
+TEST_F (ContentComponentTest, TheWizardsConnectPreselectsTheEditorsSurface)
+{
+    vexlar::SimulatedDevices devices;
+    ScopedMidiPorts scopedPorts (devices.getPorts());
+    vexlar::test::FakeWizardPrompts wizardPrompts;
+    const vexlar::ScopedWizardPrompts scopedWizardPrompts (wizardPrompts);
+    wizardPrompts.onWizard = [&] (vexlar::FirmwareUpgradeComponent& wizard)
+    {
+        wizardPrompts.deviceChoices = { "" };
+        wizard.connectClicked();
+        return 0;
+    };
+
+    ASSERT_EQ (getSurfaceOutputNames().indexOf ("Zentrola Pro XS"), 1) << "the XS is to be listed after the X";
+    model().setDeviceName ("Zentrola Pro XS");
+    click (command ("Firmware Upgrade"));
+    model().setDeviceName ({});
+    EXPECT_EQ (wizardPrompts.preselectedDevices, juce::StringArray ("Zentrola Pro XS"));
+}
+
 TEST_F (ContentComponentTest, TheEditorShowsTheSelectedControlInEveryMode)
 {
     auto& content = panel.content;
