@@ -94,3 +94,54 @@ editor_window() {
     done
     echo "$win"
 }
+
+# Runs the editor APP under Xvfb (on DISPLAY when that is set, an X server with no window manager yet)
+# with a window manager, saves a screenshot of its window, frame and title included, to FILE once the
+# window has painted, and closes the editor again.
+screenshot_editor() {
+    local server=(xvfb-run -a -s "-screen 0 1280x1024x24")
+    [ -z "${DISPLAY:-}" ] || server=()
+    OMRO_SCREENSHOT_APP="$1" OMRO_SCREENSHOT_FILE="$2" "${server[@]}" bash -c "$(declare -f editor_window)"'
+    set -e
+    # The run has settings and a runtime folder (which keys the single-instance rule) of its own, so an
+    # editor started elsewhere on this machine cannot take it over.
+    session="$(mktemp -d)"
+    mkdir -m 700 "$session/settings" "$session/runtime"
+    # A window manager draws the native title bar, so that the screenshot shows the title.
+    wm=""
+    if command -v openbox >/dev/null; then
+        openbox --sm-disable >/dev/null 2>&1 &
+        wm=$!
+        sleep 1
+    fi
+    # The pointer in the screen'"'"'s corner, off the window: over the picture it would raise a tooltip.
+    xdotool mousemove 0 0 2>/dev/null || true
+    OMRO_SETTINGS_FOLDER="$session/settings" XDG_RUNTIME_DIR="$session/runtime" "$OMRO_SCREENSHOT_APP" &
+    pid=$!
+    win="$(editor_window)"
+    if [ -z "$win" ]; then
+        echo "The editor window did not appear." >&2
+        kill $pid 2>/dev/null || true
+        [ -z "$wm" ] || kill $wm
+        exit 1
+    fi
+    # Painted once two captures half a second apart show the same pixels, and more than a blank window
+    # (ten seconds at most).
+    previous="$session/previous.png"
+    import -frame -window "$win" "$previous"
+    for _ in $(seq 1 20); do
+        sleep 0.5
+        import -frame -window "$win" "$OMRO_SCREENSHOT_FILE"
+        if compare -metric AE "$previous" "$OMRO_SCREENSHOT_FILE" null: 2>/dev/null \
+           && [ "$(identify -format %k "$OMRO_SCREENSHOT_FILE")" -gt 100 ]; then
+            break
+        fi
+        cp "$OMRO_SCREENSHOT_FILE" "$previous"
+    done
+    xdotool key --window "$win" Escape 2>/dev/null || true
+    for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+    kill $pid 2>/dev/null || true
+    [ -z "$wm" ] || kill $wm 2>/dev/null || true
+    rm -rf "$session"
+'
+}

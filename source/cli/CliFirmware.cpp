@@ -458,6 +458,8 @@ int runReleases (const juce::StringArray& args)
         return failWith (result.getErrorMessage());
 
     juce::Array<juce::var> list;
+    // The server's order says nothing of which release is the newest; the wizard preselects this one.
+    const auto newest = vexlar::newestRelease (releases);
 
     for (int i = 0; i < releases.getNumChildren(); ++i)
     {
@@ -466,7 +468,8 @@ int runReleases (const juce::StringArray& args)
 
         if (! options.has ("--json"))
         {
-            printLine (release["name"].toString() + "\t" + release["version"].toString() + "\t" + url);
+            printLine (release["name"].toString() + "\t" + release["version"].toString() + "\t" + url
+                       + (i == newest ? "\tnewest" : ""));
             continue;
         }
 
@@ -474,6 +477,7 @@ int runReleases (const juce::StringArray& args)
         object->setProperty ("name", release["name"].toString());
         object->setProperty ("version", release["version"].toString());
         object->setProperty ("url", url);
+        object->setProperty ("newest", i == newest);
         list.add (juce::var (object.release()));
     }
 

@@ -139,10 +139,12 @@ namespace
 
         { "releases", "releases --product CODE [--server URL] [--json]",
           "Lists the firmware releases the download server offers for product CODE (a product code, or X or\n"
-          "XS): name, version and download address, separated by tabs. A server that has no release list for\n"
-          "the product (HTTP 404) is told apart from one that cannot be reached.\n"
+          "XS): name, version and download address, separated by tabs, and a fourth field \"newest\" on the\n"
+          "newest release (the one upgrade takes for \"latest\" and the wizard preselects), whatever the\n"
+          "server's order. A server that has no release list for the product (HTTP 404) is told apart from\n"
+          "one that cannot be reached.\n"
           "--server    the firmware server's base URL (http:// or https://) instead of the built-in one\n"
-          "--json      an array of {\"name\", \"version\", \"url\"}\n",
+          "--json      an array of {\"name\", \"version\", \"url\", \"newest\"}, newest true on the newest release\n",
           runReleases },
     };
 
@@ -206,15 +208,21 @@ namespace
         juce::StringArray rest (all);
         rest.remove (0);
 
-        if (name == "--help" || name == "-h" || name == "help")
-        {
-            printHelp();
-            return exitOk;
-        }
+        const auto isHelp = name == "--help" || name == "-h" || name == "help";
 
-        if (name == "--version" || name == "-V")
+        if (isHelp || name == "--version" || name == "-V")
         {
-            std::cout << "omro-cli " << OMRO_VERSION << std::endl;
+            // A mistyped option beside them would otherwise pass unnoticed in a script; the full help
+            // still comes for a word after it ("omro-cli help upgrade").
+            for (const auto& arg : rest)
+                if (! isHelp || (arg.startsWith ("-") && arg != "--help" && arg != "-h"))
+                    return usageError ((arg.startsWith ("-") ? "unknown option '" : "unexpected argument '") + arg + "' beside " + name);
+
+            if (isHelp)
+                printHelp();
+            else
+                std::cout << "omro-cli " << OMRO_VERSION << std::endl;
+
             return exitOk;
         }
 
@@ -235,7 +243,7 @@ namespace
             return c.run (rest);
         }
 
-        return usageError ("unknown command '" + name + "'");
+        return usageError ((name.startsWith ("-") ? "unknown option '" : "unknown command '") + name + "'");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "cli/ControlListing.h"
 #include "cli/ReservedFileNames.h"
+#include "model/MappingFileName.h"
 #include "cli/SharedMessageListing.h"
 #include "firmware/ProductCatalogue.h"
 #include "model/SurfaceControls.h"
@@ -73,7 +74,7 @@ namespace
     // could never be opened there.
     juce::Result checkMappingFileName (const juce::String& path)
     {
-        if (fileFromArgument (path).hasFileExtension ("omro"))
+        if (isMappingFileName (fileFromArgument (path)))
             return juce::Result::ok();
 
         return juce::Result::fail ("omro-cli: " + path + ": a mapping file's name must end in .omro");
@@ -217,8 +218,8 @@ int runSet (const juce::StringArray& args)
     const auto mode = (int) model->getMode();
 
     if (mode != userDefinedMode)
-        return failWith (juce::Result::fail ("omro-cli: " + path + ": is a " + modeDisplayName (mode) + " map; the editor changes "
-                                             "controls in a " + modeDisplayName (userDefinedMode) + " map only"));
+        return failWith (juce::Result::fail ("omro-cli: " + path + ": is " + modeDisplayNameWithArticle (mode) + " map; the editor changes "
+                                             "controls in " + modeDisplayNameWithArticle (userDefinedMode) + " map only"));
 
     const auto id = parseWholeNumber (options.plain[1]);
 

@@ -106,6 +106,7 @@ LoggingMidiPorts::~LoggingMidiPorts()
 
 juce::StringArray LoggingMidiPorts::getOutputNames() { return inner.getOutputNames(); }
 juce::StringArray LoggingMidiPorts::getInputNames()  { return inner.getInputNames(); }
+juce::String LoggingMidiPorts::describeMissingSystem()  { return inner.describeMissingSystem(); }
 
 std::unique_ptr<MidiOutputPort> LoggingMidiPorts::openOutput (int index)
 {

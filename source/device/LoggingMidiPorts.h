@@ -30,6 +30,7 @@ public:
 
     juce::StringArray getOutputNames() override;
     juce::StringArray getInputNames() override;
+    juce::String describeMissingSystem() override;
     std::unique_ptr<MidiOutputPort> openOutput (int index) override;
     std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) override;
 

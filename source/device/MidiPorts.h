@@ -38,6 +38,9 @@ public:
     virtual juce::StringArray getOutputNames() = 0;
     virtual juce::StringArray getInputNames() = 0;
 
+    // Why there are no ports at all ("No MIDI system: ..."); empty where there is a MIDI system.
+    virtual juce::String describeMissingSystem()  { return {}; }
+
     // Opens the port at an index of the latest name list; null when it cannot be opened.
     virtual std::unique_ptr<MidiOutputPort> openOutput (int index) = 0;
     virtual std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) = 0;

@@ -5,10 +5,10 @@
 namespace omro
 {
 
-// Whether this system has a MIDI service JUCE can list ports from: on Linux the ALSA sequencer, on
-// Windows WinMM with at least one device. When it has none, says so in one line on stderr
-// ("No MIDI system: ...") instead of the system's own messages. Called once per process.
-bool probeMidiSystem();
+// What keeps this system from having a MIDI service JUCE can list ports from (on Linux the ALSA sequencer,
+// on Windows WinMM with at least one device), in a few words: "the ALSA sequencer could not be opened
+// (...)"; empty when it has one. The system's own messages are kept from stderr. Called once per process.
+juce::String probeMidiSystem();
 
 // What this system needs for MIDI ports, for the help texts: "an ALSA sequencer" on Linux.
 juce::String describeMidiSystem();

@@ -1,5 +1,6 @@
 #include "device/SystemMidiPorts.h"
 #include "device/MidiSystemProbe.h"
+#include <iostream>
 
 namespace omro
 {
@@ -40,10 +41,30 @@ namespace
     };
 }
 
+juce::String SystemMidiPorts::missingSystemText()
+{
+    static const juce::String text = []
+    {
+        const auto missing = probeMidiSystem();
+
+        if (missing.isEmpty())
+            return juce::String();
+
+        std::cerr << "No MIDI system: " << missing << "; carrying on without MIDI ports" << std::endl;
+        return "No MIDI system: " + missing;
+    }();
+
+    return text;
+}
+
 bool SystemMidiPorts::isMidiSystemAvailable()
 {
-    static const bool available = probeMidiSystem();
-    return available;
+    return missingSystemText().isEmpty();
+}
+
+juce::String SystemMidiPorts::describeMissingSystem()
+{
+    return missingSystemText();
 }
 
 juce::StringArray SystemMidiPorts::getOutputNames()

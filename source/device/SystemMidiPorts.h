@@ -16,8 +16,13 @@ public:
     std::unique_ptr<MidiOutputPort> openOutput (int index) override;
     std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) override;
 
-    // Whether the system has a MIDI service (probeMidiSystem); checked once per process.
+    juce::String describeMissingSystem() override;
+
+    // Whether the system has a MIDI service (probeMidiSystem); checked once per process, and said on
+    // stderr when it has none.
     static bool isMidiSystemAvailable();
+    // "No MIDI system: " and what is missing, or empty.
+    static juce::String missingSystemText();
 };
 
 } // namespace omro

@@ -17,6 +17,14 @@ namespace
         "Ableton Live", "Reaper", "Studio One", "Reason", "Bitwig"
     };
 
+    // The article each name takes as it is read aloud: "an MCP" (em-see-pee), "a HUI" (hoo-ee).
+    constexpr const char* modeArticles[] =
+    {
+        "an", "a", "a", "a", "a", "a", "an", "a", "a", "a", "a"
+    };
+
+    static_assert (std::size (modeArticles) == std::size (modeDisplayNames));
+
     constexpr int numModes = (int) std::size (modeKeys);
 
     // The MCP defaults of the surface, by record index (id - 1): {type nibble, status byte, data byte}.
@@ -336,6 +344,11 @@ juce::String modeKey (int mode)
 juce::String modeDisplayName (int mode)
 {
     return (mode >= 0 && mode < numModes) ? juce::String (modeDisplayNames[mode]) : juce::String();
+}
+
+juce::String modeDisplayNameWithArticle (int mode)
+{
+    return (mode >= 0 && mode < numModes) ? juce::String (modeArticles[mode]) + " " + modeDisplayNames[mode] : juce::String();
 }
 
 ControlMode parseModeKey (const juce::String& text)

@@ -25,6 +25,8 @@ constexpr int numSupportedModes = 4;
 
 juce::String modeKey (int mode);
 juce::String modeDisplayName (int mode);
+// The name with its article, for a sentence: "an MCP", "a Logic".
+juce::String modeDisplayNameWithArticle (int mode);
 ControlMode parseModeKey (const juce::String& text);
 bool isHuiMode (int mode);
 bool isSupportedMode (int mode);

@@ -771,8 +771,11 @@ void ContentComponent::startFirmwareUpgrade()
     // other ports: the input is let go meanwhile and looked up again afterwards.
     surfaceLink.whileInputReleased ([this]
     {
-        // The wizard runs modally until it closes; its result means nothing to the panel.
-        vexlar::launchFirmwareUpgrade (isXS ? xsProductCode : xProductCode, this, true, true);
+        // The wizard runs modally until it closes; its result means nothing to the panel. Its Connect
+        // offers the surface the editor is connected to first.
+        vexlar::WizardOptions options;
+        options.editorPort = model().getDeviceName();
+        vexlar::launchFirmwareUpgrade (isXS ? xsProductCode : xProductCode, this, true, true, options);
     });
 }
 

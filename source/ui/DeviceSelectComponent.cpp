@@ -85,6 +85,9 @@ void DeviceSelectComponent::updateDeviceList()
     }
 
     const auto none = names.isEmpty();
+    // Plugging the surface in is no help on a system without MIDI: that is said instead.
+    const auto missingSystem = MidiPorts::current().describeMissingSystem();
+    noDeviceLabel.setText (missingSystem.isNotEmpty() ? missingSystem + "." : noDeviceText, juce::dontSendNotification);
     noDeviceLabel.setVisible (none);
     deviceBox.setVisible (! none);
     connectButton.setEnabled (! none);

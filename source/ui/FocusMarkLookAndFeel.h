@@ -18,6 +18,15 @@ public:
                                bool highlighted, bool down) override;
     void drawComboBox (juce::Graphics&, int width, int height, bool down, int buttonX, int buttonY,
                        int buttonW, int buttonH, juce::ComboBox&) override;
+
+    // The bar's text lies over its filled and its empty part alike: it is drawn in whichever of black and
+    // white contrasts more with the less contrasting of the two.
+    void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
+                          const juce::String& text) override;
+    static juce::Colour progressTextColour (juce::Colour background, juce::Colour foreground);
+
+    // The contrast of two colours as the web's accessibility guidelines measure it, 1 to 21.
+    static double contrastRatio (juce::Colour a, juce::Colour b);
 };
 
 } // namespace vexlar

@@ -1,5 +1,6 @@
 #include "ui/MappingDocumentState.h"
 #include "ui/MappingFolder.h"
+#include "model/MappingFileName.h"
 #include "model/ZentrolaProX.h"
 
 namespace omro
@@ -8,7 +9,7 @@ namespace omro
 const juce::String MappingDocumentState::questionTitle ("Unsaved Mapping");
 const juce::String MappingDocumentState::restoreTitle ("Restore Unsaved Mapping");
 const juce::String MappingDocumentState::fileWildcard ("*.omro");
-const juce::String MappingDocumentState::fileExtension (".omro");
+const juce::String MappingDocumentState::fileExtension (mappingFileExtension);
 
 MappingDocumentState::MappingDocumentState (ZentrolaProX& modelToUse)
     : model (modelToUse)
@@ -84,6 +85,12 @@ void MappingDocumentState::setLastFile (ControlMode mode, const juce::File& file
         lastFiles[mode] = file;
 }
 
+juce::String MappingDocumentState::questionFor (ControlMode mode, const juce::File& incoming)
+{
+    return "The " + modeDisplayName (mode) + " mapping has changed since it was last loaded or saved. Save it before "
+           + incoming.getFileName() + " replaces it?\n(" + incoming.getFullPathName() + ")";
+}
+
 juce::File MappingDocumentState::getLastFile (ControlMode mode) const
 {
     return isSupportedMode (mode) ? lastFiles[mode] : juce::File();
@@ -104,7 +111,7 @@ juce::File MappingDocumentState::getFileToPropose (ControlMode mode) const
 
 juce::File MappingDocumentState::withMappingExtension (const juce::File& chosen)
 {
-    return chosen.getFileExtension().isEmpty() ? chosen.withFileExtension (fileExtension) : chosen;
+    return withMappingFileExtension (chosen);
 }
 
 } // namespace omro

@@ -35,6 +35,9 @@ public:
     // The question asked before a changed map is replaced or left.
     static const juce::String questionTitle;
     static juce::String questionFor (ControlMode mode);
+    // The same before a file from outside (a second start, the command line) replaces the map: it names
+    // the file, which the user did not just choose in this window.
+    static juce::String questionFor (ControlMode mode, const juce::File& incoming);
 
     // The question a start asks about maps an earlier run left unsaved, each with the file it was last
     // loaded from or saved to (File() for none).
@@ -52,7 +55,7 @@ public:
     // saved to in this run, else the mode's name with ".omro" in the folder Load File starts in.
     juce::File getFileToPropose (ControlMode mode) const;
 
-    // A chosen name without an extension gets ".omro", as Load File looks for it; any other is kept.
+    // A chosen name that does not end in ".omro" gets it, as Load File looks for it ("my.map.omro").
     static juce::File withMappingExtension (const juce::File& chosen);
 
     static const juce::String fileWildcard;

@@ -1,6 +1,7 @@
 #include "ui/MappingFileFlows.h"
 #include "model/UnloadableMapping.h"
 #include "model/UnsavedMaps.h"
+#include "model/UnwritableMapping.h"
 #include "model/ZentrolaProX.h"
 
 namespace omro
@@ -24,15 +25,21 @@ void MappingFileFlows::loadFile()
     const auto file = prompts->chooseFileToOpen ("Load Mapping", MappingDocumentState::fileWildcard);
 
     if (file != juce::File())
-        openMappingFile (file);
+        openMappingFile (file, false);
 }
 
 void MappingFileFlows::openMappingFile (const juce::File& file)
 {
+    openMappingFile (file, true);
+}
+
+void MappingFileFlows::openMappingFile (const juce::File& file, bool fromOutside)
+{
     // The file replaces the map of its own mode; one that would not load replaces nothing, and the load
     // then says so.
     if (const auto mode = documents.modeToAskAboutBeforeLoading (file))
-        if (! askToSaveChanges (*mode))
+        if (! askToSaveChanges (*mode, fromOutside ? MappingDocumentState::questionFor (*mode, file)
+                                                   : MappingDocumentState::questionFor (*mode)))
             return;
 
     loadMappingFile (file);
@@ -58,8 +65,9 @@ bool MappingFileFlows::saveFile()
     if (chosen == juce::File())
         return false;
 
-    // Load File looks for the extension, so a name typed without one gets it. The chooser only asked
-    // about the name it was given, so a file of the name with the extension is asked about here.
+    // Load File looks for the extension, so a name typed without it (or with another) gets it. The
+    // chooser only asked about the name it was given, so a file of the name with the extension is asked
+    // about here.
     const auto file = MappingDocumentState::withMappingExtension (chosen);
 
     if (file != chosen && file.existsAsFile()
@@ -68,8 +76,9 @@ bool MappingFileFlows::saveFile()
 
     const auto result = documents.save (file);
 
+    // The model's words first, then where and why, as for a load.
     if (result.failed())
-        prompts->showWarning ("Save Mapping", result.getErrorMessage());
+        prompts->showWarning ("Save Mapping", result.getErrorMessage() + "\n" + explainUnwritableMapping (file));
 
     return result.wasOk();
 }
@@ -85,10 +94,15 @@ bool MappingFileFlows::askToSaveChanges()
 
 bool MappingFileFlows::askToSaveChanges (ControlMode mode)
 {
+    return askToSaveChanges (mode, MappingDocumentState::questionFor (mode));
+}
+
+bool MappingFileFlows::askToSaveChanges (ControlMode mode, const juce::String& question)
+{
     if (! documents.isChanged (mode))
         return true;
 
-    const auto choice = prompts->askToSave (MappingDocumentState::questionTitle, MappingDocumentState::questionFor (mode));
+    const auto choice = prompts->askToSave (MappingDocumentState::questionTitle, question);
 
     if (choice == UserPrompts::SaveChoice::discard)
         return true;

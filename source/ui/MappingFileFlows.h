@@ -29,9 +29,9 @@ public:
     // replaces a file); false when nothing was saved.
     bool saveFile();
 
-    // What Load File does once a file is chosen, and what a file given from outside (the command line, a
-    // second start) gets: asks about changed work in the map the file replaces (its own mode's, which
-    // need not be the one shown), then loads it.
+    // What a file given from outside (the command line, a second start) gets, and Load File once a file is
+    // chosen: asks about changed work in the map the file replaces (its own mode's, which need not be the
+    // one shown; the question names a file from outside), then loads it.
     void openMappingFile (const juce::File& file);
     // Loads a file without a question: loads it and shows a failure.
     void loadMappingFile (const juce::File& file);
@@ -58,6 +58,8 @@ public:
 
 private:
     void mapReplaced();
+    void openMappingFile (const juce::File& file, bool fromOutside);
+    bool askToSaveChanges (ControlMode mode, const juce::String& question);
 
     ZentrolaProX& model;
     UserPrompts* prompts;

@@ -1,5 +1,6 @@
 #include "ui/OwnedMessageBox.h"
 #include "ui/DialogOwner.h"
+#include "ui/FocusMarkLookAndFeel.h"
 
 namespace vexlar
 {
@@ -29,6 +30,14 @@ namespace
         box.enterModalState (true, nullptr, deleteWhenDismissed);
         box.toFront (true);
     }
+
+    // The framework's look draws no mark on the focused button, so Return's button could not be told
+    // from the others. One for every box, living as long as the process.
+    juce::LookAndFeel& boxLook()
+    {
+        static FocusMarkLookAndFeel look;
+        return look;
+    }
 }
 
 std::unique_ptr<juce::AlertWindow> OwnedMessageBox::create (const juce::MessageBoxOptions& options, juce::Component* owner)
@@ -41,6 +50,10 @@ std::unique_ptr<juce::AlertWindow> OwnedMessageBox::create (const juce::MessageB
                                                                            options.getButtonText (0), options.getButtonText (1),
                                                                            options.getButtonText (2), options.getIconType(),
                                                                            options.getNumButtons(), associated));
+    // Only where the box had the framework's default look: an associated component's look stays.
+    if (associated == nullptr)
+        box->setLookAndFeel (&boxLook());
+
     keepAboveOwner (*box, windowInFront (owner));
     return box;
 }

@@ -131,8 +131,8 @@ namespace
             return juce::Result::fail ("No control " + juce::String (id) + ": controls are numbered 1 to 114");
 
         if (mode != userDefinedMode)
-            return juce::Result::fail ("This is a " + modeDisplayName (mode) + " map; the editor changes controls in a "
-                                       + modeDisplayName (userDefinedMode) + " map only");
+            return juce::Result::fail ("This is " + modeDisplayNameWithArticle (mode) + " map; the editor changes controls in "
+                                       + modeDisplayNameWithArticle (userDefinedMode) + " map only");
 
         const auto kind = kindOfControl (id);
         auto given = [] (int part) { return part >= 0 ? std::optional<int> (part) : std::nullopt; };

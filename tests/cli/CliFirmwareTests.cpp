@@ -271,14 +271,22 @@ TEST (CliFirmware, listsReleasesFromTheServer)
     folder.getChildFile ("firmware.xml").replaceWithText (
         "<firmwares><fw pid=\"111\" name=\"Tastrel 3S\" version=\"2.0\" fw=\"t/a.bin\"/>"
         "<fw pid=\"112\" name=\"Tastrel 4S\" version=\"2.0\" fw=\"t/b.bin\"/>"
-        "<fw pid=\"111\" name=\"Tastrel 3S\" version=\"2.1\" fw=\"t/c.bin\"/></firmwares>");
+        "<fw pid=\"111\" name=\"Tastrel 3S\" version=\"2.10\" fw=\"t/c.bin\"/>"
+        "<fw pid=\"111\" name=\"Tastrel 3S\" version=\"2.9\" fw=\"t/d.bin\"/></firmwares>");
     omro::test::LoopbackHttpServer server (folder.getFolder());
     ASSERT_TRUE (server.isRunning());
 
+    // The newest is marked where the server lists it, not by its place in the list.
     const auto run = runCli ({ "releases", "--product", "111", "--server", server.getBaseUrl() });
     EXPECT_EQ (run.exitCode, 0) << run.output;
     EXPECT_EQ (run.output, "Tastrel 3S\t2.0\t" + server.getBaseUrl() + "t/a.bin\n"
-                           "Tastrel 3S\t2.1\t" + server.getBaseUrl() + "t/c.bin\n");
+                           "Tastrel 3S\t2.10\t" + server.getBaseUrl() + "t/c.bin\tnewest\n"
+                           "Tastrel 3S\t2.9\t" + server.getBaseUrl() + "t/d.bin\n");
+
+    const auto json = juce::JSON::parse (runCli ({ "releases", "--product", "111", "--server", server.getBaseUrl(), "--json" }).output);
+    ASSERT_EQ (json.size(), 3);
+    EXPECT_EQ ((std::vector<bool> { (bool) json[0]["newest"], (bool) json[1]["newest"], (bool) json[2]["newest"] }),
+               (std::vector<bool> { false, true, false }));
 
     // A server that has no catalogue for the product (404) is told from one that cannot be reached.
     const auto none = runCli ({ "releases", "--product", "94", "--server", server.getBaseUrl() });
@@ -471,4 +479,5 @@ TEST (CliFirmware, scriptsGetJson)
     EXPECT_EQ (releases[0]["name"].toString(), "ZentrolaPro XS & co");
     EXPECT_EQ (releases[0]["version"].toString(), "2.0");
     EXPECT_EQ (releases[0]["url"].toString(), server.getBaseUrl() + "xs.bin");
+    EXPECT_TRUE ((bool) releases[0]["newest"]);
 }

@@ -229,7 +229,7 @@ TEST_F (CliMapFiles, SetRefusesWhatTheEditorCannotDoAndLeavesTheFileAlone)
     struct Case { juce::File file; juce::StringArray args; int exitCode; const char* error; };
     const Case cases[] {
         { xml,   { "10", "--value", "3" },      1, "user.xml: a mapping file's name must end in .omro" },
-        { mcp,   { "1", "--value", "5" },       1, "mcp.omro: is a MCP map; the editor changes controls in a User Defined (MCP) map only" },
+        { mcp,   { "1", "--value", "5" },       1, "mcp.omro: is an MCP map; the editor changes controls in a User Defined (MCP) map only" },
         { logic, { "1", "--chan", "2" },        1, "logic.omro: is a Logic map; the editor changes controls in a User Defined (MCP) map only" },
         { hui,   { "1", "--value", "20" },      1, "hui.omro: is a HUI map; the editor changes controls in a User Defined (MCP) map only" },
         { user,  { "43", "--value", "5" },      1, "control 43 (<<, button) is locked" },

@@ -283,6 +283,25 @@ TEST_F (Cli, HelpVersionAndPortListing)
     EXPECT_EQ (version.exitCode, 0);
     EXPECT_EQ (version.out, "omro-cli 2.31\n");
 
+    // What stands beside them is not passed over.
+    struct Refused { juce::StringArray args; const char* error; };
+    const Refused refused[] {
+        { { "--version", "--bogus" }, "omro-cli: unknown option '--bogus' beside --version\n" },
+        { { "-V", "extra" },          "omro-cli: unexpected argument 'extra' beside -V\n" },
+        { { "--help", "--bogus" },    "omro-cli: unknown option '--bogus' beside --help\n" },
+        { { "--bogus", "--version" }, "omro-cli: unknown option '--bogus'\n" },
+    };
+
+    for (const auto& r : refused)
+    {
+        const auto run = runCli (r.args);
+        EXPECT_EQ (run.exitCode, 2) << r.args.joinIntoString (" ");
+        EXPECT_EQ (run.out, "") << r.args.joinIntoString (" ");
+        EXPECT_EQ (run.err, juce::String (r.error) + "Try 'omro-cli --help'.\n") << r.args.joinIntoString (" ");
+    }
+
+    EXPECT_EQ (runCli ({ "help", "upgrade" }).out, help.out);
+
     const auto ports = runCli ({ "ports" });
     EXPECT_EQ (ports.exitCode, 0);
     EXPECT_TRUE (ports.outLines().contains ("MIDI outputs:"));

@@ -598,6 +598,59 @@ TEST_F (SimulatedEditor, theUnsavedMappingQuestionStaysAboveTheEditorAfterAClick
     EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
 }
 
+// After Erase the device is in its upgrade mode: Escape on the wizard asks first, as omro-cli upgrade
+// warns; Cancel keeps the wizard, OK closes it and the device is told to reset.
+TEST_F (SimulatedEditor, closingTheWizardAfterEraseAsksFirst)
+{
+    auto waitForFocusedWindow = [] (const juce::String& title)
+    {
+        const auto id = waitForWindow (title);
+        EXPECT_TRUE (id.isNotEmpty()) << "no window " << title;
+        EXPECT_TRUE (AppSession::waitUntil ([&] { return hasFocus (id); }, windowTimeoutMs)) << title << " did not get the focus";
+        return id;
+    };
+
+    // Firmware Upgrade is fifth from the end of the editor's Tab order.
+    for (int i = 0; i < 5; ++i)
+        typeKey ("shift+Tab");
+
+    typeKey ("Return");
+    ASSERT_TRUE (waitForFocusedWindow ("Firmware Upgrader about to start").isNotEmpty());
+    typeKey ("Return");
+    const auto wizard = waitForFocusedWindow ("Firmware Upgrade");
+    ASSERT_TRUE (wizard.isNotEmpty());
+
+    // Connect to the X, then Erase (with the focus on it after Connect).
+    typeKey ("Return");
+    ASSERT_TRUE (waitForFocusedWindow ("Choose Your Vexlar Device").isNotEmpty());
+    typeKey ("Return");
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return AppSession::getWindowName (wizard) == "Firmware Upgrade: ZentrolaPro X"; }, windowTimeoutMs));
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return hasFocus (wizard); }, windowTimeoutMs));
+    typeKey ("space");
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return linesOf (log, "OUT ").size() >= 2; }, windowTimeoutMs));
+    juce::Thread::sleep (1500);
+
+    typeKey ("Escape");
+    auto question = waitForFocusedWindow ("Firmware Upgrade");
+    ASSERT_TRUE (question.isNotEmpty()) << "closing after Erase did not ask";
+    EXPECT_NE (question, wizard);
+
+    // Cancel (its second button; Escape) keeps the wizard.
+    typeKey ("Escape");
+    ASSERT_TRUE (waitForWindowToClose (question));
+    juce::Thread::sleep (500);
+    EXPECT_EQ (AppSession::getWindowName (wizard), "Firmware Upgrade: ZentrolaPro X") << "the wizard closed";
+
+    // OK closes it; the wizard tells the device to reset as it goes.
+    activate (wizard);
+    typeKey ("Escape");
+    question = waitForFocusedWindow ("Firmware Upgrade");
+    ASSERT_TRUE (question.isNotEmpty());
+    typeKey ("Return");
+    EXPECT_TRUE (AppSession::waitUntil ([&] { return AppSession::findWindows ("Firmware Upgrade: ZentrolaPro X").isEmpty(); }, windowTimeoutMs));
+    quitEditor();
+}
+
 TEST_F (SimulatedEditor, theSendMappingNoticeStaysAboveTheEditorAfterAClickOnIt)
 {
     ASSERT_NO_FATAL_FAILURE (connectToTheSimulatedX());

@@ -96,13 +96,15 @@ TEST (TouchToFind, touchingTheSimulatedXsRec3SelectsRec3InTheEditor)
 
     const auto index = omro::SimulatedSurfaceComponent::controlsShown (false).indexOf (3);
     ASSERT_GE (index, 0);
+    // The grid takes as many columns as the screen has room for (at its own size on this screen).
+    const auto columns = omro::SimulatedSurfaceComponent::columnsForWidth (AppSession::getWindowGeometry (surfaceWindow).getWidth());
     // The touch comes in from the surface, and nothing goes out to it. A window that has only just come
     // up may miss a first click, as it may for a user, who then clicks again.
     auto touched = [&] { return log.loadFileAsString().contains ("IN 90 02 7F"); };
 
     for (int attempt = 0; attempt < 3 && ! touched(); ++attempt)
     {
-        clickAt (surfaceWindow, omro::SimulatedSurfaceComponent::cellBounds (index).getCentre());
+        clickAt (surfaceWindow, omro::SimulatedSurfaceComponent::cellBounds (index, columns).getCentre());
         AppSession::waitUntil (touched, attempt < 2 ? 5000 : windowTimeoutMs);
     }
 

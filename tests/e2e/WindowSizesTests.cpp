@@ -187,5 +187,12 @@ TEST_F (DialogSizes, theWizardAndItsChoosersComeUpAtTheirSizeEveryTime)
         closeWindow (activateChooser, "Activate's chooser");
     }
 
-    closeWindow (wizard, "the wizard");
+    // The device is in its upgrade mode: the wizard asks before it closes, and OK closes it.
+    AppSession::run ({ "wmctrl", "-i", "-c", wizard });
+    const auto question = waitForWindow ("Firmware Upgrade");
+    ASSERT_TRUE (question.isNotEmpty()) << "closing the wizard after Erase did not ask";
+    AppSession::pressKey (question, "Return");
+    ASSERT_TRUE (AppSession::waitUntil ([&] { return AppSession::getWindowName (wizard).isEmpty()
+                                                     || AppSession::run ({ "xwininfo", "-id", wizard }).contains ("IsUnMapped"); },
+                                        windowTimeoutMs)) << "the wizard did not close";
 }

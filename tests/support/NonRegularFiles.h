@@ -21,4 +21,9 @@ std::vector<NonRegularFile> makeNonRegularFiles (const juce::File& folder, const
 // Whether a test may make symbolic links: Windows lets only privileged users make them.
 bool canMakeSymbolicLinks();
 
+// A folder that exists and that this process cannot write into, with the reason the system gives: on
+// Linux a folder of FOLDER without write permission, or /sys for root, whom permissions do not stop. On
+// Windows none (File()): its access lists cannot be set up as simply.
+std::pair<juce::File, juce::String> findUnwritableFolder (const juce::File& folder);
+
 } // namespace omro::test

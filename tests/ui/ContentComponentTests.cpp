@@ -3,6 +3,7 @@
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
 #include "ui/MappingFolder.h"
+#include "support/NonRegularFiles.h"
 #include "device/MidiHex.h"
 #include "simulation/SimulatedSurface.h"
 #include "simulation/VirtualMidiPorts.h"
@@ -255,6 +256,27 @@ TEST_F (ContentComponentTest, FirmwareUpgradeOpensTheWizardForTheProductShown)
     wizardPrompts.okCancelAnswer = false;
     click (command ("Firmware Upgrade"));
     EXPECT_EQ (wizardPrompts.wizardsRun, 2);
+}
+
+// The wizard's Connect offers the surface the editor is connected to first, wherever it is listed.
+TEST_F (ContentComponentTest, TheWizardsConnectPreselectsTheEditorsSurface)
+{
+    vexlar::SimulatedDevices devices;
+    ScopedMidiPorts scopedPorts (devices.getPorts());
+    vexlar::test::FakeWizardPrompts wizardPrompts;
+    const vexlar::ScopedWizardPrompts scopedWizardPrompts (wizardPrompts);
+    wizardPrompts.onWizard = [&] (vexlar::FirmwareUpgradeComponent& wizard)
+    {
+        wizardPrompts.deviceChoices = { "" };
+        wizard.connectClicked();
+        return 0;
+    };
+
+    ASSERT_EQ (getSurfaceOutputNames().indexOf ("Zentrola Pro XS"), 1) << "the XS is to be listed after the X";
+    model().setDeviceName ("Zentrola Pro XS");
+    click (command ("Firmware Upgrade"));
+    model().setDeviceName ({});
+    EXPECT_EQ (wizardPrompts.preselectedDevices, juce::StringArray ("Zentrola Pro XS"));
 }
 
 TEST_F (ContentComponentTest, TheEditorShowsTheSelectedControlInEveryMode)
@@ -981,7 +1003,10 @@ TEST_F (ContentComponentTest, SaveAddsTheExtensionAndAFailedSaveSaysSo)
     const Case cases[] {
         { "mymap", "mymap.omro" },
         { "other.omro", "other.omro" },
-        { "my.map", "my.map" },
+        { "UPPER.OMRO", "UPPER.OMRO" },
+        // Another extension would hide the file from Load File, as omro-cli refuses such names.
+        { "my.map", "my.map.omro" },
+        { "map.xml", "map.xml.omro" },
     };
 
     for (const auto& c : cases)
@@ -993,16 +1018,33 @@ TEST_F (ContentComponentTest, SaveAddsTheExtensionAndAFailedSaveSaysSo)
         EXPECT_TRUE (prompts.warnings.empty());
     }
 
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 5);
 
-    // Inside a file, nothing can be written.
+    // Where nothing can be written, the warning says where and why.
     const auto blocker = folder.getChildFile ("plain-file");
     ASSERT_TRUE (blocker.replaceWithText ("x"));
-    prompts.fileToChoose = blocker.getChildFile ("mymap");
-    click (command ("Save File"));
-    ASSERT_EQ (prompts.warnings.size(), 1u);
-    EXPECT_EQ (prompts.warnings[0].title, "Save Mapping");
-    EXPECT_EQ (prompts.warnings[0].message, "Failed to write mapping file");
+    const auto missing = folder.getChildFile ("gone");
+    const auto [locked, lockedReason] = findUnwritableFolder (folder);
+
+    struct Failure { juce::File chosen; juce::String said; };
+    std::vector<Failure> failures {
+        { blocker.getChildFile ("mymap"), blocker.getFullPathName() + ": is not a folder" },
+        { missing.getChildFile ("mymap.omro"), missing.getFullPathName() + ": no such folder" },
+    };
+
+    if (locked != juce::File())
+        failures.push_back ({ locked.getChildFile ("mymap.omro"), locked.getFullPathName() + ": " + lockedReason });
+
+    for (const auto& f : failures)
+    {
+        SCOPED_TRACE (f.chosen.getFullPathName());
+        prompts.warnings.clear();
+        prompts.fileToChoose = f.chosen;
+        click (command ("Save File"));
+        ASSERT_EQ (prompts.warnings.size(), 1u);
+        EXPECT_EQ (prompts.warnings[0].title, "Save Mapping");
+        EXPECT_EQ (prompts.warnings[0].message, "Failed to write mapping file\n" + f.said);
+    }
 }
 
 TEST_F (ContentComponentTest, ANameThatGetsTheExtensionAsksBeforeAnExistingFileIsReplaced)

@@ -1,6 +1,9 @@
 #include "ui/UiTestSupport.h"
 #include "ui/DeviceSelectComponent.h"
 #include "simulation/VirtualMidiPorts.h"
+#include "device/LoggingMidiPorts.h"
+#include "ui/wizard/UpgradeDeviceSelectComponent.h"
+#include "support/ScratchFolder.h"
 
 namespace omro::test
 {
@@ -221,6 +224,43 @@ TEST (DeviceSelection, ReturnPressesConnectAlsoFromTheList)
     EXPECT_FALSE (running.chooser.getDeviceBox().isPopupActive());
     running.settle();
     EXPECT_EQ (running.result, 1);
+}
+
+} // namespace omro::test
+
+namespace omro::test
+{
+
+// On a system without MIDI, plugging the surface in would not help: both Connect choosers, the editor's
+// and the wizard's, say what is missing, as omro-cli does, and through the MIDI log's ports too.
+TEST (DeviceSelection, WithoutAMidiSystemTheChoosersSaySo)
+{
+    struct NoMidiSystem final : public MidiPorts
+    {
+        juce::StringArray getOutputNames() override { return {}; }
+        juce::StringArray getInputNames() override  { return {}; }
+        std::unique_ptr<MidiOutputPort> openOutput (int) override { return nullptr; }
+        std::unique_ptr<MidiInputPort> openInput (int, juce::MidiInputCallback&) override { return nullptr; }
+        juce::String describeMissingSystem() override { return "No MIDI system: the ALSA sequencer could not be opened (test)"; }
+    };
+
+    NoMidiSystem system;
+    ScratchFolder folder;
+    LoggingMidiPorts logged (system, folder.getChildFile ("midi.log"));
+
+    for (MidiPorts* ports : { (MidiPorts*) &system, (MidiPorts*) &logged })
+    {
+        ScopedMidiPorts scoped (*ports);
+        const juce::String said ("No MIDI system: the ALSA sequencer could not be opened (test).");
+
+        DeviceSelectComponent editors;
+        EXPECT_TRUE (editors.getNoDeviceLabel().isVisible());
+        EXPECT_EQ (editors.getNoDeviceLabel().getText(), said);
+
+        vexlar::UpgradeDeviceSelectComponent wizards (0);
+        EXPECT_TRUE (wizards.getNoDeviceLabel().isVisible());
+        EXPECT_EQ (wizards.getNoDeviceLabel().getText(), said);
+    }
 }
 
 } // namespace omro::test

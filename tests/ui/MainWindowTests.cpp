@@ -1,6 +1,8 @@
 #include "ui/UiTestSupport.h"
 #include "ui/MainWindow.h"
 #include "ui/NativeUserPrompts.h"
+#include "ui/FocusMarkLookAndFeel.h"
+#include <map>
 
 namespace omro::test
 {
@@ -120,7 +122,10 @@ TEST_F (MainWindowTest, AFileHandedToTheRunningEditorAsksAboutUnsavedWorkInItsMo
     window->openMappingFile (file);
     ASSERT_EQ (prompts->saveQuestions.size(), 1u) << "the handed file was loaded over the unsaved edit";
     EXPECT_EQ (prompts->saveQuestions[0].title, "Unsaved Mapping");
-    EXPECT_EQ (prompts->saveQuestions[0].message, MappingDocumentState::questionFor (userDefinedMode));
+    // It names the file, which the user did not choose in this window.
+    EXPECT_EQ (prompts->saveQuestions[0].message,
+               "The User Defined (MCP) mapping has changed since it was last loaded or saved. Save it before "
+               "handed-to-window.omro replaces it?\n(" + file.getFullPathName() + ")");
     EXPECT_EQ (model().getMode(), mcpMode);
     EXPECT_EQ (userDefinedValueOfControl1(), 9);
 
@@ -208,6 +213,61 @@ TEST (NativeUserPromptsTest, EachButtonOfTheQuestionsGivesItsAnswer)
         EXPECT_EQ (shownIcon, c.icon);
         EXPECT_TRUE (dispatchUntil ([&] { return findAlertWindow (c.title) == nullptr; }));
     }
+}
+
+} // namespace omro::test
+
+namespace omro::test
+{
+
+// In the Save / Discard / Cancel question the button the keys would press is marked plainly, and only it.
+TEST (NativeUserPromptsTest, TheFocusedButtonOfTheQuestionIsMarked)
+{
+    juce::Component editorWindow;
+    editorWindow.setSize (300, 200);
+    editorWindow.addToDesktop (0);
+    NativeUserPrompts prompts (&editorWindow);
+
+    // How many pixels of the button are of the mark's colour.
+    auto markedPixels = [] (juce::Component& button)
+    {
+        const auto image = button.createComponentSnapshot (button.getLocalBounds());
+        int count = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                count += image.getPixelAt (x, y) == juce::Colour (vexlar::FocusMarkLookAndFeel::markColour) ? 1 : 0;
+
+        return count;
+    };
+
+    std::map<juce::String, int> marks;
+    juce::String focused;
+    juce::Timer::callAfterDelay (20, [&]
+    {
+        auto* alert = findAlertWindow ("Unsaved Mapping");
+
+        if (alert == nullptr)
+            return;
+
+        for (auto* child : alert->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == "Discard")
+                button->grabKeyboardFocus();
+
+        for (auto* child : alert->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+            {
+                marks[button->getButtonText()] = markedPixels (*button);
+                focused = button->hasKeyboardFocus (false) ? button->getButtonText() : focused;
+            }
+    });
+    pressWhenShown ("Unsaved Mapping", "Cancel");
+
+    EXPECT_EQ (prompts.askToSave ("Unsaved Mapping", "Save it?"), UserPrompts::SaveChoice::cancel);
+    ASSERT_EQ (focused, "Discard") << "the button took no focus";
+    EXPECT_GT (marks["Discard"], 20);
+    EXPECT_EQ (marks["Save"], 0);
+    EXPECT_EQ (marks["Cancel"], 0);
 }
 
 } // namespace omro::test

@@ -136,14 +136,15 @@ TEST_F (DocumentState, EachMapKeepsTheFileItWasLastLoadedFromOrSavedToAndSavePro
     EXPECT_EQ (later.getFileToPropose (mcpMode), folder.getChildFile ("MCP.omro"));
 }
 
-TEST_F (DocumentState, ANameWithoutAnExtensionGetsOmro)
+TEST_F (DocumentState, ANameNotEndingInOmroGetsIt)
 {
     struct Case { const char* chosen; const char* result; };
     const Case cases[] {
         { "mymap", "mymap.omro" },
         { "mymap.omro", "mymap.omro" },
-        { "my.map", "my.map" },
+        { "my.map", "my.map.omro" },
         { "MCP.omro", "MCP.omro" },
+        { "MCP.OMRO", "MCP.OMRO" },
     };
 
     for (const auto& c : cases)

@@ -122,7 +122,7 @@ test("refuses what the editor never offers, and changes nothing then", async () 
   const core = await loadCore();
   const cases = [
     // mode, id, change, what the refusal says
-    ["mackie", 12, { value: 3 }, /^This is a MCP map; the editor changes controls in a User Defined \(MCP\) map only$/],
+    ["mackie", 12, { value: 3 }, /^This is an MCP map; the editor changes controls in a User Defined \(MCP\) map only$/],
     ["logic", 12, { value: 3 }, /^This is a Logic map; /],
     ["pro-tools", 1, { value: 20 }, /^This is a HUI map; /],
     ["user-defined", 43, { value: 1 }, /Control 43 .* is locked/],

@@ -29,7 +29,7 @@ namespace
     }
 }
 
-bool probeMidiSystem()
+juce::String probeMidiSystem()
 {
     snd_lib_error_set_handler (keepAlsaError);
 
@@ -40,16 +40,13 @@ bool probeMidiSystem()
     {
         snd_seq_close (sequencer);
         snd_lib_error_set_handler (nullptr);
-        return true;
+        return {};
     }
 
     // The handler stays: nothing of ALSA is called again in this process, and a late message from
-    // it would only repeat the line below.
-    auto reason = lastAlsaError().isNotEmpty() ? lastAlsaError() : juce::String (snd_strerror (opened));
-    std::fprintf (stderr, "No MIDI system: the ALSA sequencer could not be opened (%s); carrying on without MIDI ports\n",
-                  reason.toRawUTF8());
-    std::fflush (stderr);
-    return false;
+    // it would only repeat ours.
+    const auto reason = lastAlsaError().isNotEmpty() ? lastAlsaError() : juce::String (snd_strerror (opened));
+    return "the ALSA sequencer could not be opened (" + reason + ")";
 }
 
 juce::String describeMidiSystem()

@@ -5,12 +5,9 @@
 namespace omro
 {
 
-bool probeMidiSystem()
+juce::String probeMidiSystem()
 {
-    std::fprintf (stderr, "No MIDI system: this build of Omro runs without the system's MIDI ports (a page "
-                          "hands it the browser's Web MIDI ports); carrying on without MIDI ports\n");
-    std::fflush (stderr);
-    return false;
+    return "this build of Omro runs without the system's MIDI ports (a page hands it the browser's Web MIDI ports)";
 }
 
 juce::String describeMidiSystem()

@@ -16,34 +16,55 @@ namespace omro
 class SimulatedSurfaceComponent : public juce::Component
 {
 public:
-    static constexpr int columns = 8;
+    // The grid's column counts, the preferred first: the others serve screens too small for it.
+    static constexpr int columnChoices[] = { 8, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16 };
     static constexpr int cellWidth = 100, cellHeight = 26, margin = 8;
 
-    SimulatedSurfaceComponent (vexlar::SimulatedUpgradableSurface& surface, bool xs);
+    SimulatedSurfaceComponent (vexlar::SimulatedUpgradableSurface& surface, bool xs, int columns);
 
     // The control ids the grid shows, in its order: every control of the X, or those the XS has.
     static juce::Array<int> controlsShown (bool xs);
-    // Where the control at a place of that order sits.
-    static juce::Rectangle<int> cellBounds (int index);
+    // Where the control at a place of that order sits in a grid of that many columns.
+    static juce::Rectangle<int> cellBounds (int index, int columns);
+    // The component's size for that model and column count.
+    static juce::Point<int> contentSize (bool xs, int columns);
+    // The column count of a component of that width.
+    static int columnsForWidth (int width) { return (width - 2 * margin) / cellWidth; }
     // A button's text: the control's name on the surface, or its id where the surface prints none.
     static juce::String buttonText (int id);
 
     void resized() override;
 
 private:
+    const int columns;
     juce::OwnedArray<juce::TextButton> buttons;
 
     JUCE_DECLARE_NON_COPYABLE (SimulatedSurfaceComponent)
 };
 
 // The window around it, titled "Simulated " and the surface's port name. Closing only hides it.
-class SimulatedSurfaceWindow : public juce::DocumentWindow
+class SimulatedSurfaceWindow : public juce::DocumentWindow,
+                               private juce::Timer
 {
 public:
-    SimulatedSurfaceWindow (vexlar::SimulatedUpgradableSurface& surface, bool xs);
+    // Its grid in that many columns, the whole window drawn at that scale (the frame excepted).
+    SimulatedSurfaceWindow (vexlar::SimulatedUpgradableSurface& surface, bool xs, int columns, float scale);
+    ~SimulatedSurfaceWindow() override;
+
+    // Puts the window on the desktop with its frame's top left corner there, in screen pixels.
+    void showWithFrameAt (juce::Point<int> frameTopLeft);
+
     void closeButtonPressed() override;
+    float getDesktopScaleFactor() const override;
 
 private:
+    void placeInFrame (juce::BorderSize<int> frame);
+    void timerCallback() override;
+
+    const float scale;
+    juce::Point<int> frameTopLeft;
+    int frameChecks = 0;
+
     JUCE_DECLARE_NON_COPYABLE (SimulatedSurfaceWindow)
 };
 
@@ -68,8 +89,8 @@ public:
 
 private:
     void show (bool xs);
-    // The window's place beside the editor, on the screen the editor is on.
-    void placeBesideEditor (SimulatedSurfaceWindow& window);
+    // The model's window, in the layout and at the place beside the editor that suit the screen the editor is on.
+    std::unique_ptr<SimulatedSurfaceWindow> makeBesideEditor (bool xs);
 
     vexlar::SimulatedDevices& devices;
     juce::Component& editorPanel;

@@ -32,6 +32,11 @@ juce::URL FirmwareSelectComponent::selectedFirmwareUrl() const
     return firmwareUrlForRelease (releases, getList().getSelectedItemIndex());
 }
 
+juce::String FirmwareSelectComponent::selectedVersion() const
+{
+    return releases.getChild (getList().getSelectedItemIndex()).getProperty ("version").toString();
+}
+
 bool FirmwareSelectComponent::isLocalFileChosen() const
 {
     return getList().getSelectedItemIndex() == releases.getNumChildren();

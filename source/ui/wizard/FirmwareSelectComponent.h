@@ -19,6 +19,9 @@ public:
     // The download address of the selected release, or an empty URL (also for the local file's item).
     juce::URL selectedFirmwareUrl() const;
 
+    // The version of the selected release ("" for the local file's item).
+    juce::String selectedVersion() const;
+
     // Whether the item for a file on this computer is selected.
     bool isLocalFileChosen() const;
 

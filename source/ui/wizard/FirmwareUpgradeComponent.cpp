@@ -39,6 +39,8 @@ namespace
 
     constexpr juce::uint32 textColour = 0xFF000000;
     constexpr juce::uint32 progressColour = 0xFF87CEEB;
+    // The bar's empty part: light like the face, so that one text colour reads on it and on the sky blue.
+    constexpr juce::uint32 progressBackgroundColour = 0xFFD8D8D8;
 
     // The labels are black as the product has them; a light face keeps them readable whatever the
     // window's background.
@@ -143,6 +145,11 @@ juce::String FirmwareUpgradeComponent::stepDescription (int step, bool online)
     }
 }
 
+juce::String FirmwareUpgradeComponent::upgradeDescription (const juce::String& imageShown)
+{
+    return "Click \"" + stepName (4, false) + "\" to write " + imageShown + " into the device.";
+}
+
 bool FirmwareUpgradeComponent::isAnyPortMode()              { return anyPortMode; }
 void FirmwareUpgradeComponent::setAnyPortMode (bool on)     { anyPortMode = on; }
 
@@ -171,6 +178,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (ProductCode code, bool onlin
 
     progressBar.setPercentageDisplay (true);
     progressBar.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (progressColour));
+    progressBar.setColour (juce::ProgressBar::backgroundColourId, juce::Colour (progressBackgroundColour));
     addAndMakeVisible (progressBar);
 
     for (int i = 0; i < numSteps; ++i)
@@ -227,7 +235,24 @@ void FirmwareUpgradeComponent::setStep (int step)
         }
     }
 
+    // Until an image is loaded step 5 has nothing of its own to name.
+    if (currentStep < 3)
+        rowTexts[4]->setText (stepDescription (4, onlineMode), juce::dontSendNotification);
+
     updateStepButtons();
+}
+
+void FirmwareUpgradeComponent::showImageToWrite (const juce::String& imageShown)
+{
+    rowTexts[4]->setText (upgradeDescription (imageShown), juce::dontSendNotification);
+}
+
+bool FirmwareUpgradeComponent::confirmClose()
+{
+    if (! isDeviceInUpgradeMode())
+        return true;
+
+    return prompts().askOkCancel (juce::MessageBoxIconType::WarningIcon, wizardTitle, closeInUpgradeModeText, this);
 }
 
 void FirmwareUpgradeComponent::updateStepButtons()
@@ -288,17 +313,6 @@ void FirmwareUpgradeComponent::disableConnectAndErase()
     stepButtons[1]->setEnabled (false);
 }
 
-juce::String FirmwareUpgradeComponent::chooseDevice()
-{
-    UpgradeDeviceSelectComponent chooser (options.chooserCancelPause);
-
-    if (prompts().runDialog (deviceChooserTitle, chooser, this) != 1)
-        return {};
-
-    // A confirmed choice of nothing (an empty list) is an empty name.
-    return chooser.getSelectedDeviceName();
-}
-
 //==============================================================================
 void FirmwareUpgradeComponent::connectClicked()
 {
@@ -308,7 +322,9 @@ void FirmwareUpgradeComponent::connectClicked()
 
     waitForInputPorts();
 
-    UpgradeDeviceSelectComponent chooser (options.chooserCancelPause);
+    // The surface the editor works with is most likely the one to upgrade.
+    const auto editorPort = options.editorPort;
+    UpgradeDeviceSelectComponent chooser (options.chooserCancelPause, [&editorPort] (const juce::String& name) { return name == editorPort; });
 
     if (prompts().runDialog (deviceChooserTitle, chooser, this) != 1)
     {
@@ -397,7 +413,8 @@ void FirmwareUpgradeComponent::activateClicked()
     ensureHandler();
     disableConnectAndErase();
 
-    UpgradeDeviceSelectComponent chooser (options.chooserCancelPause);
+    // Whichever product was erased, its upgrade port is the one to choose now.
+    UpgradeDeviceSelectComponent chooser (options.chooserCancelPause, isUpgradePortName);
 
     if (prompts().runDialog (deviceChooserTitle, chooser, this) != 1)
     {
@@ -467,7 +484,7 @@ void FirmwareUpgradeComponent::loadClicked()
 
             if (! chooser.isLocalFileChosen())
             {
-                downloadFirmware (chooser.selectedFirmwareUrl());
+                downloadFirmware (chooser.selectedFirmwareUrl(), chooser.selectedVersion());
                 return;
             }
         }
@@ -483,7 +500,7 @@ void FirmwareUpgradeComponent::loadClicked()
     chooseLocalFirmware();
 }
 
-void FirmwareUpgradeComponent::downloadFirmware (const juce::URL& url)
+void FirmwareUpgradeComponent::downloadFirmware (const juce::URL& url, const juce::String& version)
 {
     // Deleted with its private folder when this step ends, after the handler has read it.
     const PrivateTemporaryFolder temporary;
@@ -511,6 +528,7 @@ void FirmwareUpgradeComponent::downloadFirmware (const juce::URL& url)
 
     setStep (3);
     disableConnectAndErase();
+    showImageToWrite ("version " + version + (url.getFileName().isNotEmpty() ? " (" + url.getFileName() + ")" : juce::String()));
 }
 
 bool FirmwareUpgradeComponent::acceptLoadedImage (const juce::String& shownName)
@@ -549,6 +567,7 @@ void FirmwareUpgradeComponent::chooseLocalFirmware()
 
     setStep (3);
     disableConnectAndErase();
+    showImageToWrite ("the file " + file.getFileName());
 }
 
 void FirmwareUpgradeComponent::upgradeClicked()

@@ -7,9 +7,11 @@
 namespace vexlar
 {
 
-// The wizard's pauses, in milliseconds. The defaults are the product's; tests shorten them.
+// What the launcher gives the wizard: its pauses, in milliseconds (the defaults are the product's; tests
+// shorten them), and the port of the surface the editor is connected to.
 struct WizardOptions
 {
+    juce::String editorPort;            // preselected by Connect's chooser where it is listed
     int missingPortPause = 1000;        // per retry while no MIDI input port exists (five retries)
     int eraseSettlePause = 1300;        // after the enter-upgrade-mode requests
     int activatePause = 500;            // before the upgrade port is chosen
@@ -66,6 +68,18 @@ public:
     // False while a step that runs the event loop (download, upload) is under way.
     bool canClose() const noexcept                      { return busySteps == 0; }
 
+    // Whether the device was asked into its upgrade mode (Erase) and no upload has ended since.
+    bool isDeviceInUpgradeMode() const noexcept         { return currentStep >= 1 && currentStep <= 3; }
+    // Whether the wizard may close now: after Erase the user is asked first, as closing then may leave the
+    // device without firmware.
+    bool confirmClose();
+    static constexpr const char* closeInUpgradeModeText =
+        "The device is in its firmware upgrade mode: closing the wizard now may leave it without firmware "
+        "until an upgrade has run to its end.\n\nClose the wizard all the same?";
+
+    // Step 5's instruction once an image is loaded: what it is about to write.
+    static juce::String upgradeDescription (const juce::String& imageShown);
+
     // Shown in the status line when the editor was asked to quit while a download or upload runs.
     static constexpr const char* quitNoticeText = "The editor will quit when the upgrade has ended.";
 
@@ -93,6 +107,7 @@ public:
     const MidiInputHandler* getUploadHandler() const    { return handler.get(); }
     juce::TextButton& getStepButton (int step)          { return *stepButtons[step]; }
     juce::Label& getStepText (int step)                 { return *rowTexts[step]; }
+    juce::ProgressBar& getProgressBar()                 { return progressBar; }
 
 private:
     class BusyStep;
@@ -104,10 +119,11 @@ private:
     void focusNextStep();
     void disableConnectAndErase();
     void chooseLocalFirmware();
-    void downloadFirmware (const juce::URL& url);
+    void downloadFirmware (const juce::URL& url, const juce::String& version);
     // Whether the upload can take the image just loaded; a refusal is shown, naming the image as given.
     bool acceptLoadedImage (const juce::String& shownName);
-    juce::String chooseDevice();
+    // The image loaded, as step 5 names it: a release by its version and file name, a local file by name.
+    void showImageToWrite (const juce::String& imageShown);
 
     const WizardOptions options;
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;

@@ -22,7 +22,7 @@ namespace
 
         void closeButtonPressed() override
         {
-            if (wizard.canClose())
+            if (wizard.canClose() && wizard.confirmClose())
                 setVisible (false);
         }
 

@@ -10,7 +10,9 @@ namespace vexlar
 class UpgradeDeviceSelectComponent final : public ChooserComponent
 {
 public:
-    explicit UpgradeDeviceSelectComponent (int cancelPauseMilliseconds = 300);
+    // The first port that is preferred is selected, else the first port.
+    explicit UpgradeDeviceSelectComponent (int cancelPauseMilliseconds = 300,
+                                           const std::function<bool (const juce::String&)>& preferred = {});
     ~UpgradeDeviceSelectComponent() override;
 
     juce::String getSelectedDeviceName() const      { return selectedDeviceName; }

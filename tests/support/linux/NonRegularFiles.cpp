@@ -1,6 +1,7 @@
 #include "support/NonRegularFiles.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace omro::test
 {
@@ -16,5 +17,16 @@ std::vector<NonRegularFile> makeNonRegularFiles (const juce::File& folder, const
 }
 
 bool canMakeSymbolicLinks()    { return true; }
+
+std::pair<juce::File, juce::String> findUnwritableFolder (const juce::File& folder)
+{
+    if (::geteuid() == 0)
+        return { juce::File ("/sys"), "Permission denied" };
+
+    const auto locked = folder.getChildFile ("locked");
+    EXPECT_TRUE (locked.createDirectory());
+    EXPECT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0555), 0);
+    return { locked, "Permission denied" };
+}
 
 } // namespace omro::test

@@ -10,4 +10,9 @@ std::vector<NonRegularFile> makeNonRegularFiles (const juce::File&, const juce::
 
 bool canMakeSymbolicLinks()    { return false; }
 
+std::pair<juce::File, juce::String> findUnwritableFolder (const juce::File&)
+{
+    return {};
+}
+
 } // namespace omro::test

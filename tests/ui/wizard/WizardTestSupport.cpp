@@ -37,11 +37,12 @@ int FakeWizardPrompts::runDialog (const juce::String& title, juce::Component& co
     {
         auto& box = devices->getDeviceBox();
         deviceLists.add (joinedItems (box));
+        preselectedDevices.add (devices->getSelectedDeviceName());
 
         if (deviceChoices.empty())
             return 0;
 
-        const auto name = deviceChoices.front();
+        const auto name = deviceChoices.front().isEmpty() ? devices->getSelectedDeviceName() : deviceChoices.front();
         deviceChoices.pop_front();
 
         for (int i = 0; i < box.getNumItems(); ++i)

@@ -27,7 +27,8 @@ public:
     juce::File chooseFileToOpen (const juce::String& title, const juce::File& initialFile, const juce::String& wildcard) override;
     int runWizard (std::unique_ptr<FirmwareUpgradeComponent> wizard, juce::Component* centreAround) override;
 
-    // The device chooser picks the next of these names (each must be listed); none left: Cancel.
+    // The device chooser picks the next of these names (each must be listed; "": OK on the one it selected
+    // itself); none left: Cancel.
     std::deque<juce::String> deviceChoices;
     // The release chooser picks this item index; -1: Cancel; keepSelection: OK on the item it selected itself.
     static constexpr int keepSelection = -2;
@@ -40,6 +41,7 @@ public:
     std::vector<Box> questions, boxes;
     juce::StringArray dialogTitles, chooserTitles, chooserWildcards;
     juce::StringArray deviceLists, releaseLists;    // the items each chooser offered, joined by "|"
+    juce::StringArray preselectedDevices;           // the item each device chooser selected itself
     int wizardsRun = 0;
 };
 

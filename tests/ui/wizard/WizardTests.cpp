@@ -4,6 +4,7 @@
 #include "firmware/FirmwareCatalogue.h"
 #include "ui/wizard/FirmwareSelectComponent.h"
 #include "firmware/UpgradePorts.h"
+#include "ui/FocusMarkLookAndFeel.h"
 
 using namespace vexlar;
 using namespace vexlar::test;
@@ -108,6 +109,8 @@ TEST (FirmwareWizard, wholeRunWithALocalImageLeavesTheImageInTheDevice)
     EXPECT_EQ (rig.wizard->getUploadHandler()->getImageSize(), 1500u);
     EXPECT_EQ (rig.enabledButtons(), "00111");
     EXPECT_DOUBLE_EQ (rig.wizard->getProgress(), 0.8);
+    // Step 5 names what it is about to write.
+    EXPECT_EQ (rig.wizard->getStepText (4).getText(), "Click \"Upgrade\" to write the file zentrola_pro_x_v1.2.bin into the device.");
 
     rig.click (4);
     EXPECT_TRUE (rig.bootloader.imageEquals (image));
@@ -115,6 +118,7 @@ TEST (FirmwareWizard, wholeRunWithALocalImageLeavesTheImageInTheDevice)
     expectBox (rig.lastBox(), Icon::InfoIcon, "Firmware Upgrade Success", "Your firmware has been upgraded!");
     EXPECT_EQ (rig.prompts.boxes.size(), 1u);
     expectReadyForAnotherRun (rig);
+    EXPECT_EQ (rig.wizard->getStepText (4).getText(), "Click \"Upgrade\" to start the file upload process.");
 }
 
 TEST (FirmwareWizard, wholeRunWithAReleaseFromTheCatalogueServer)
@@ -134,6 +138,7 @@ TEST (FirmwareWizard, wholeRunWithAReleaseFromTheCatalogueServer)
     EXPECT_EQ (rig.wizard->getUploadHandler()->getImageSize(), 2048u);
     EXPECT_EQ (rig.wizard->getCurrentStep(), 3);
     EXPECT_EQ (rig.enabledButtons(), "00111");
+    EXPECT_EQ (rig.wizard->getStepText (4).getText(), "Click \"Upgrade\" to write version 1.2 (zentrola_pro_x_v1.2.bin) into the device.");
 
     // The downloaded image lived in a temporary file only while the step ran.
     EXPECT_TRUE (rig.wizard->getFirmwareFile().isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory)));
@@ -318,6 +323,31 @@ TEST (FirmwareWizard, buildsItsStepsTextsAndLayout)
                          && loadText.length() > 100) << loadText;
     }
 
+    // The percentage reads on the bar's filled and empty part alike (at least 4.5 : 1, as for body text).
+    {
+        FirmwareUpgradeComponent wizard (94, true, quickWizardOptions());
+        auto& bar = wizard.getProgressBar();
+        const auto background = bar.findColour (juce::ProgressBar::backgroundColourId);
+        const auto foreground = bar.findColour (juce::ProgressBar::foregroundColourId);
+        EXPECT_EQ (foreground, juce::Colour (0xFF87CEEB));
+
+        const auto text = FocusMarkLookAndFeel::progressTextColour (background, foreground);
+        EXPECT_GE (FocusMarkLookAndFeel::contrastRatio (text, foreground), 4.5) << text.toDisplayString (false);
+        EXPECT_GE (FocusMarkLookAndFeel::contrastRatio (text, background), 4.5) << text.toDisplayString (false);
+
+        // And it is drawn so: the middle of the "40%" has text-coloured pixels.
+        wizard.setStep (1);
+        bar.setBounds (0, 0, 434, 24);
+        const auto image = bar.createComponentSnapshot (bar.getLocalBounds());
+        int textPixels = 0;
+
+        for (int x = 190; x < 244; ++x)
+            for (int y = 4; y < 20; ++y)
+                textPixels += FocusMarkLookAndFeel::contrastRatio (image.getPixelAt (x, y), text) < 1.5 ? 1 : 0;
+
+        EXPECT_GT (textPixels, 20);
+    }
+
     EXPECT_EQ (FirmwareUpgradeComponent::stepName (5, true), "Invalid Step");
     EXPECT_TRUE (FirmwareUpgradeComponent::stepDescription (-1, true).isEmpty());
 }
@@ -453,6 +483,47 @@ TEST (FirmwareWizard, connectOnAnXSIdentifiesIt)
     EXPECT_EQ (rig.wizard->getProductCode(), 130);
     EXPECT_EQ (rig.wizard->getIdentifiedProduct(), 130);
     EXPECT_EQ (rig.enabledButtons(), "11000");
+}
+
+// Connect's chooser offers the surface the editor is connected to, Activate's the upgrade port, for
+// either model, wherever the system lists them.
+TEST (FirmwareWizard, theChoosersPreselectTheEditorsSurfaceAndThenTheUpgradePort)
+{
+    for (auto [port, code] : { std::pair<const char*, ProductCode> { "Zentrola Pro X", 94 }, { "ZENTROLA PRO XS", 130 } })
+    {
+        SCOPED_TRACE (port);
+        WizardRig rig (port, code);
+        NamedDevice before ({ "Harbex M" });
+        rig.ports.detach (rig.bootloader);
+        rig.ports.attach (before);
+        rig.ports.attach (rig.bootloader);
+
+        auto options = quickWizardOptions();
+        options.editorPort = port;
+        rig.wizard = std::make_unique<FirmwareUpgradeComponent> (code, false, options);
+        rig.prompts.deviceChoices = { "", "" };
+
+        rig.click (0);
+        rig.click (1);
+        rig.click (2);
+        EXPECT_EQ (rig.prompts.deviceLists, juce::StringArray ("Harbex M|" + juce::String (port), "Harbex M|" + juce::String (upgradePortName)));
+        EXPECT_EQ (rig.prompts.preselectedDevices, juce::StringArray (port, upgradePortName));
+        EXPECT_EQ (rig.wizard->getCurrentStep(), 2);
+        EXPECT_EQ (rig.wizard->getUpgradePortName(), upgradePortName);
+
+        // Without a port of the editor's, or with one not listed, the first port as before.
+        for (auto editorPort : { "", "Zentrola Pro X 2" })
+        {
+            options.editorPort = editorPort;
+            rig.wizard = std::make_unique<FirmwareUpgradeComponent> (code, false, options);
+            rig.prompts.preselectedDevices.clear();
+            rig.click (0);
+            EXPECT_EQ (rig.prompts.preselectedDevices, juce::StringArray ("Harbex M"));
+        }
+
+        rig.wizard.reset();
+        rig.ports.detach (before);
+    }
 }
 
 //==============================================================================
@@ -683,6 +754,43 @@ TEST (FirmwareWizard, keyF1DuringAnUploadShowsTheAboutBoxOnlyOnceTheUploadHasEnd
 
     ASSERT_NE (rig.lastBox(), nullptr);
     EXPECT_EQ (rig.lastBox()->title, "\n \nVexlar Firmware Upgrader\n\nV1.20  Build 5B");
+}
+
+// Closing it (its close button, Escape) once the device is in upgrade mode asks first, until a run has ended.
+TEST (FirmwareWizard, closingAfterEraseAsksFirst)
+{
+    WizardRig rig;
+    auto closes = [&rig] (bool answer)
+    {
+        rig.prompts.okCancelAnswer = answer;
+        rig.prompts.questions.clear();
+        return rig.wizard->confirmClose();
+    };
+
+    EXPECT_TRUE (closes (false));
+    rig.prompts.deviceChoices = { "Zentrola Pro X", upgradePortName };
+    rig.click (0);
+    EXPECT_TRUE (closes (false));
+    EXPECT_TRUE (rig.prompts.questions.empty()) << "asked before Erase";
+
+    rig.click (1);
+    ASSERT_TRUE (rig.bootloader.isInUpgradeMode());
+    EXPECT_FALSE (closes (false));
+    ASSERT_EQ (rig.prompts.questions.size(), 1u);
+    EXPECT_EQ (rig.prompts.questions[0].icon, Icon::WarningIcon);
+    EXPECT_EQ (rig.prompts.questions[0].title, "Firmware Upgrade");
+    EXPECT_EQ (rig.prompts.questions[0].message, FirmwareUpgradeComponent::closeInUpgradeModeText);
+    EXPECT_TRUE (closes (true));
+
+    rig.click (2);
+    rig.prompts.fileToChoose = rig.writeImage ("zentrola_pro_x_v1.2.bin", patternImage (1024));
+    rig.click (3);
+    EXPECT_FALSE (closes (false));
+
+    // After the upload, whatever its end, the device has been told to reset.
+    rig.click (4);
+    EXPECT_TRUE (closes (false));
+    EXPECT_TRUE (rig.prompts.questions.empty());
 }
 
 TEST (FirmwareWizard, closingTheWizardResetsADeviceLeftInUpgradeMode)
