@@ -2,6 +2,7 @@
 
 #include "firmware/MidiInputHandler.h"
 #include "firmware/ProductCatalogue.h"
+#include "firmware/WizardTexts.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vexlar
@@ -108,6 +109,9 @@ private:
     // Whether the upload can take the image just loaded; a refusal is shown, naming the image as given.
     bool acceptLoadedImage (const juce::String& shownName);
     juce::String chooseDevice();
+    // The product the port Connect chose is taken as, asking or telling the user where it names none;
+    // noProductCode when it is not taken.
+    ProductCode productOfChosenPort();
 
     const WizardOptions options;
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;
@@ -124,7 +128,7 @@ private:
     int currentStep = -1;
     double progress = 0.0;
     juce::CriticalSection stepLock;
-    juce::String title { "Firmware Upgrade" };
+    juce::String title { wizardTitle };
     juce::String statusText;
     bool quitNoticeShown = false;
     int busySteps = 0;
