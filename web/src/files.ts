@@ -1,9 +1,13 @@
 // The map's bytes between the page and the user's files, and the browser's storage between visits. What a
 // file holds and whether it loads is the core's; here are only the ways bytes come and go.
 
-const storageKey = "omro.map";
+// Every mode's map that has been shown, and which mode and product were shown. An earlier version of the
+// page kept only the shown map, under its own key: read when nothing newer is kept.
+const storageKey = "omro.maps";
+const singleMapKey = "omro.map";
 
 export interface StoredMap { bytes: Uint8Array; fileName: string; unsaved: boolean; }
+export interface StoredMaps { shown: string; product: string; maps: StoredMap[]; }
 
 function toBase64(bytes: Uint8Array): string {
     let text = "";
@@ -15,22 +19,37 @@ function fromBase64(text: string): Uint8Array {
     return Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
 }
 
-export function storeMap(map: StoredMap): void {
+function readMap(parsed: unknown): StoredMap | null {
+    if (typeof parsed !== "object" || parsed === null) return null;
+    const map = parsed as { bytes?: unknown; fileName?: unknown; unsaved?: unknown };
+    if (typeof map.bytes !== "string") return null;
+    return { bytes: fromBase64(map.bytes), fileName: typeof map.fileName === "string" ? map.fileName : "", unsaved: map.unsaved === true };
+}
+
+export function storeMaps(kept: StoredMaps): void {
     try {
-        localStorage.setItem(storageKey, JSON.stringify({ bytes: toBase64(map.bytes), fileName: map.fileName, unsaved: map.unsaved }));
+        localStorage.setItem(storageKey, JSON.stringify({
+            shown: kept.shown, product: kept.product,
+            maps: kept.maps.map((map) => ({ bytes: toBase64(map.bytes), fileName: map.fileName, unsaved: map.unsaved })),
+        }));
+        localStorage.removeItem(singleMapKey);
     } catch {
-        // Storage full or switched off: the map then lives for this visit only.
+        // Storage full or switched off: the maps then live for this visit only.
     }
 }
 
-export function storedMap(): StoredMap | null {
+export function storedMaps(): StoredMaps | null {
     try {
         const text = localStorage.getItem(storageKey);
-        if (!text) return null;
-        const parsed = JSON.parse(text) as { bytes?: unknown; fileName?: unknown; unsaved?: unknown };
-        if (typeof parsed.bytes !== "string") return null;
-        return { bytes: fromBase64(parsed.bytes), fileName: typeof parsed.fileName === "string" ? parsed.fileName : "",
-                 unsaved: parsed.unsaved === true };
+        if (text) {
+            const parsed = JSON.parse(text) as { shown?: unknown; product?: unknown; maps?: unknown };
+            const maps = Array.isArray(parsed.maps) ? parsed.maps.map(readMap).filter((map): map is StoredMap => map !== null) : [];
+            return { shown: typeof parsed.shown === "string" ? parsed.shown : "",
+                     product: typeof parsed.product === "string" ? parsed.product : "", maps };
+        }
+        const single = localStorage.getItem(singleMapKey);
+        const map = single ? readMap(JSON.parse(single)) : null;
+        return map ? { shown: "", product: "", maps: [map] } : null;
     } catch {
         return null;
     }

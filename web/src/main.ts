@@ -2,7 +2,7 @@
 // and forwards; the core module (the desktop's C++) decides every caption, choice, edit, file and transfer.
 import type { Control, ModeKey, OmroCore, ProductKey } from "../omro-core.js";
 import { ask, choosePort, element, tell } from "./dialogs.js";
-import { saveBytes, storedMap, storeMap } from "./files.js";
+import { saveBytes, storedMaps, storeMaps, type StoredMap } from "./files.js";
 import { inputNamed, midiFailureText, outputNamed, portNames, requestAccess, sendScheduled } from "./midi.js";
 import { drawSurface, labelSurface, nearestControl, type SurfacePicture } from "./surface.js";
 import { openFirmwareWizard } from "./wizard.js";
@@ -24,6 +24,11 @@ class Panel {
     // from an earlier visit that was never saved then is still unsaved work. Each mode keeps its own map,
     // so an edit of one stays unsaved while another is shown.
     private readonly unsavedModes = new Set<ModeKey>();
+    // What the browser's storage keeps of each mode that has been shown, so that a reload or a closed tab
+    // loses no mode's work: its map, file name and unsaved mark.
+    private readonly keptMaps = new Map<ModeKey, StoredMap>();
+    // A save's file chooser is open: a second Save File waits for nothing and does nothing.
+    private saving = false;
     // Commands still running, and how many have ended: the panel is aria-busy while one runs, and its
     // data-commands-ended attribute tells a script or a test that a command has acted, whatever it did.
     private running = 0;
@@ -37,14 +42,7 @@ class Panel {
     constructor(private readonly core: OmroCore) {}
 
     start(): void {
-        const stored = storedMap();
-        if (stored) {
-            const loaded = this.core.load(stored.bytes, stored.fileName);
-            if (loaded.ok) {
-                this.fileNames.set(loaded.mode, stored.fileName);
-                if (stored.unsaved) this.unsavedModes.add(loaded.mode);
-            }
-        }
+        this.restore();
         element("about-copyright").textContent = this.core.about.copyright;
         element<HTMLAnchorElement>("about-link").href = this.core.about.websiteUrl;
         this.modeBox.replaceChildren(...this.core.modes.map((mode, i) => new Option(`${i + 1}) ${mode.name}`, mode.key)));
@@ -52,6 +50,23 @@ class Panel {
         this.refresh();
         element("panel").setAttribute("aria-busy", "false");
         element("panel").dataset.commandsEnded = "0";
+    }
+
+    // Every mode's map as the last visit left it. The maps come back as they were, without an undo history
+    // that would lead back to the factory maps; a map never saved to a file is still unsaved work.
+    private restore(): void {
+        const stored = storedMaps();
+        if (!stored) return;
+        for (const map of stored.maps) {
+            const loaded = this.core.load(map.bytes, map.fileName || undefined);
+            if (!loaded.ok) continue;
+            this.keptMaps.set(loaded.mode, map);
+            if (map.fileName) this.fileNames.set(loaded.mode, map.fileName);
+            if (map.unsaved) this.unsavedModes.add(loaded.mode); else this.unsavedModes.delete(loaded.mode);
+        }
+        this.core.forgetHistory();
+        if (stored.product === "X" || stored.product === "XS") this.core.setProduct(stored.product);
+        if (this.core.modes.some((mode) => mode.key === stored.shown)) this.core.setMode(stored.shown as ModeKey);
     }
 
     private unsaved(mode: ModeKey = this.core.state().mode): boolean {
@@ -71,8 +86,8 @@ class Panel {
         this.typeBox.addEventListener("change", () => this.edit({ type: Number(this.typeBox.value) }));
         this.channelBox.addEventListener("change", () => this.edit({ channel: Number(this.channelBox.value) }));
         this.messageBox.addEventListener("change", () => this.edit({ value: Number(this.messageBox.value) }));
-        element("undo-button").addEventListener("click", () => { this.core.undo(); this.refresh(); });
-        element("redo-button").addEventListener("click", () => { this.core.redo(); this.refresh(); });
+        element("undo-button").addEventListener("click", () => this.undoOrRedo(false));
+        element("redo-button").addEventListener("click", () => this.undoOrRedo(true));
         element("product-button").addEventListener("click", () => this.showProduct(this.core.state().product === "X" ? "XS" : "X"));
         element("about-button").addEventListener("click", () => this.showAbout());
         element("load-button").addEventListener("click", () => element<HTMLInputElement>("load-input").click());
@@ -96,13 +111,21 @@ class Panel {
     }
 
     private keyDown(event: KeyboardEvent): void {
-        if (document.querySelector("dialog[open]")) return;
         const letter = event.key.toLowerCase();
-        if ((event.ctrlKey || event.metaKey) && !event.altKey && (letter === "z" || letter === "y")) {
-            if (event.target instanceof HTMLSelectElement) return;
+        const commandKey = (event.ctrlKey || event.metaKey) && !event.altKey;
+        if (commandKey && (letter === "s" || letter === "o")) {
+            // The page's Save File and Load File, never the browser's "Save page as" or its file opener.
             event.preventDefault();
-            if (letter === "z" && !event.shiftKey) this.core.undo(); else this.core.redo();
-            this.refresh();
+            if (document.querySelector("dialog[open]")) return;
+            if (letter === "s") void this.command(() => this.saveFile());
+            else element<HTMLInputElement>("load-input").click();
+            return;
+        }
+        if (document.querySelector("dialog[open]")) return;
+        // Also while a selector has the focus: a select has no text of its own to undo.
+        if (commandKey && (letter === "z" || letter === "y")) {
+            event.preventDefault();
+            this.undoOrRedo(letter === "y" || event.shiftKey);
             return;
         }
         const target = event.target instanceof Element ? event.target.closest<SVGGElement>("[data-control-id]") : null;
@@ -136,6 +159,11 @@ class Panel {
         });
     }
 
+    private undoOrRedo(redo: boolean): void {
+        if (redo) this.core.redo(); else this.core.undo();
+        this.refresh();
+    }
+
     private async command(run: () => Promise<unknown>): Promise<void> {
         const panel = element("panel");
         this.running++;
@@ -167,11 +195,27 @@ class Panel {
         const shared = this.core.sharedMessages();
         labelSurface(this.picture, this.core.controls(), new Set(shared.flatMap((group) => group.ids)));
         this.showSelection();
-        (element("undo-button") as HTMLButtonElement).disabled = !state.canUndo;
-        (element("redo-button") as HTMLButtonElement).disabled = !state.canRedo;
+        this.showHistory(state.canUndo, state.canRedo);
         if (state.changed) this.unsavedModes.add(state.mode);
         const kept = this.core.save();
-        if (kept.ok) storeMap({ bytes: kept.bytes, fileName: this.fileNames.get(state.mode) ?? "", unsaved: this.unsavedModes.has(state.mode) });
+        if (kept.ok) {
+            this.keptMaps.set(state.mode, { bytes: kept.bytes, fileName: this.fileNames.get(state.mode) ?? "", unsaved: this.unsavedModes.has(state.mode) });
+            storeMaps({ shown: state.mode, product: state.product, maps: [...this.keptMaps.values()] });
+        }
+    }
+
+    // Undo and Redo enabled as the mode's history allows. A button that is disabled while it has the focus
+    // hands it on (to the other one, else to the picture), so that the keyboard never falls to the page.
+    private showHistory(canUndo: boolean, canRedo: boolean): void {
+        const undo = element<HTMLButtonElement>("undo-button");
+        const redo = element<HTMLButtonElement>("redo-button");
+        const focused = document.activeElement;
+        undo.disabled = !canUndo;
+        redo.disabled = !canRedo;
+        if (!(focused === undo && !canUndo) && !(focused === redo && !canRedo)) return;
+        const other = focused === undo ? redo : undo;
+        const control = this.picture?.root.querySelector<SVGGElement>('[data-control-id][tabindex="0"]');
+        (other.disabled ? control ?? this.modeBox : other).focus();
     }
 
     private select(id: number): void {
@@ -266,6 +310,11 @@ class Panel {
     }
 
     private async loadFile(file: File): Promise<void> {
+        // The core cannot be asked anything while it uploads (a file dropped on the wizard).
+        if (this.core.uploading) {
+            await tell("Load Mapping", `${file.name}: a mapping cannot be loaded while the firmware upgrade runs. Load it again once the upgrade has ended.`);
+            return;
+        }
         const bytes = new Uint8Array(await file.arrayBuffer());
         // A file that will not load replaces nothing: no question, the load says why.
         const target = this.core.fileMode(bytes, file.name);
@@ -281,6 +330,16 @@ class Panel {
     }
 
     private async saveFile(): Promise<boolean> {
+        if (this.saving) return false;
+        this.saving = true;
+        try {
+            return await this.saveShownMap();
+        } finally {
+            this.saving = false;
+        }
+    }
+
+    private async saveShownMap(): Promise<boolean> {
         const saved = this.core.save();
         if (!saved.ok) {
             await tell("Save Mapping", saved.error);
