@@ -6,7 +6,10 @@
 const storageKey = "omro.maps";
 const singleMapKey = "omro.map";
 
-export interface StoredMap { bytes: Uint8Array; fileName: string; unsaved: boolean; }
+// history: the mode's undo history as the maps it passes through, oldest first, and where bytes is among
+// them (maps[position] equals bytes).
+export interface MapHistory { maps: Uint8Array[]; position: number; }
+export interface StoredMap { bytes: Uint8Array; fileName: string; unsaved: boolean; history?: MapHistory; }
 export interface StoredMaps { shown: string; product: string; maps: StoredMap[]; }
 
 function toBase64(bytes: Uint8Array): string {
@@ -19,19 +22,45 @@ function fromBase64(text: string): Uint8Array {
     return Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
 }
 
-function readMap(parsed: unknown): StoredMap | null {
-    if (typeof parsed !== "object" || parsed === null) return null;
-    const map = parsed as { bytes?: unknown; fileName?: unknown; unsaved?: unknown };
-    if (typeof map.bytes !== "string") return null;
-    return { bytes: fromBase64(map.bytes), fileName: typeof map.fileName === "string" ? map.fileName : "", unsaved: map.unsaved === true };
+function readHistory(parsed: unknown, bytes: Uint8Array): MapHistory | undefined {
+    if (typeof parsed !== "object" || parsed === null) return undefined;
+    const history = parsed as { maps?: unknown; position?: unknown };
+    if (!Array.isArray(history.maps) || !history.maps.every((map) => typeof map === "string")) return undefined;
+    const maps = (history.maps as string[]).map(fromBase64);
+    const position = history.position;
+    // A history that does not lead to the map kept (kept later than it) is no history of it.
+    if (typeof position !== "number" || !Number.isInteger(position) || position < 0 || position >= maps.length) return undefined;
+    const at = maps[position];
+    return at.length === bytes.length && at.every((byte, i) => byte === bytes[i]) ? { maps, position } : undefined;
 }
 
+function readMap(parsed: unknown): StoredMap | null {
+    if (typeof parsed !== "object" || parsed === null) return null;
+    const map = parsed as { bytes?: unknown; fileName?: unknown; unsaved?: unknown; history?: unknown };
+    if (typeof map.bytes !== "string") return null;
+    const bytes = fromBase64(map.bytes);
+    return { bytes, fileName: typeof map.fileName === "string" ? map.fileName : "", unsaved: map.unsaved === true,
+             history: readHistory(map.history, bytes) };
+}
+
+function write(kept: StoredMaps, withHistory: boolean): void {
+    localStorage.setItem(storageKey, JSON.stringify({
+        shown: kept.shown, product: kept.product,
+        maps: kept.maps.map((map) => ({
+            bytes: toBase64(map.bytes), fileName: map.fileName, unsaved: map.unsaved,
+            history: withHistory && map.history ? { maps: map.history.maps.map(toBase64), position: map.history.position } : undefined,
+        })),
+    }));
+}
+
+// Keeps the maps with their undo histories where the storage has room for them, else the maps alone.
 export function storeMaps(kept: StoredMaps): void {
     try {
-        localStorage.setItem(storageKey, JSON.stringify({
-            shown: kept.shown, product: kept.product,
-            maps: kept.maps.map((map) => ({ bytes: toBase64(map.bytes), fileName: map.fileName, unsaved: map.unsaved })),
-        }));
+        try {
+            write(kept, true);
+        } catch {
+            write(kept, false);
+        }
         localStorage.removeItem(singleMapKey);
     } catch {
         // Storage full or switched off: the maps then live for this visit only.

@@ -2,13 +2,15 @@
 // and forwards; the core module (the desktop's C++) decides every caption, choice, edit, file and transfer.
 import type { Control, ModeKey, OmroCore, ProductKey } from "../omro-core.js";
 import { ask, choosePort, element, tell } from "./dialogs.js";
-import { saveBytes, storedMaps, storeMaps, type StoredMap } from "./files.js";
+import { saveBytes, storedMaps, storeMaps, type MapHistory, type StoredMap } from "./files.js";
 import { inputNamed, midiFailureText, outputNamed, portNames, requestAccess, sendScheduled } from "./midi.js";
 import { drawSurface, labelSurface, nearestControl, type SurfacePicture } from "./surface.js";
 import { openFirmwareWizard } from "./wizard.js";
 
 const notEditableTip = "Only User Defined (MCP) mode can be edited.";
 const fixedTip = "This control's message is fixed.";
+// How many steps of each mode's undo history either way are kept for the next visit.
+const historyDepth = 20;
 
 class Panel {
     private picture: SurfacePicture | null = null;
@@ -52,21 +54,62 @@ class Panel {
         element("panel").dataset.commandsEnded = "0";
     }
 
-    // Every mode's map as the last visit left it. The maps come back as they were, without an undo history
-    // that would lead back to the factory maps; a map never saved to a file is still unsaved work.
+    // Every mode's map as the last visit left it, with as much of its undo history as was kept: the oldest
+    // map kept is loaded with no history before it (else Undo would lead back to the factory map), the
+    // later ones as steps of the history, which is then undone to where the user was. A map never saved
+    // to a file is still unsaved work.
     private restore(): void {
         const stored = storedMaps();
         if (!stored) return;
+        const replays: { mode: ModeKey; map: StoredMap }[] = [];
         for (const map of stored.maps) {
-            const loaded = this.core.load(map.bytes, map.fileName || undefined);
+            const loaded = this.core.load(map.history ? map.history.maps[0] : map.bytes, map.fileName || undefined);
             if (!loaded.ok) continue;
-            this.keptMaps.set(loaded.mode, map);
+            this.keptMaps.set(loaded.mode, { ...map, history: undefined });
             if (map.fileName) this.fileNames.set(loaded.mode, map.fileName);
             if (map.unsaved) this.unsavedModes.add(loaded.mode); else this.unsavedModes.delete(loaded.mode);
+            if (map.history) replays.push({ mode: loaded.mode, map });
         }
         this.core.forgetHistory();
+        for (const { mode, map } of replays) {
+            const history = map.history as MapHistory;
+            const later = history.maps.slice(1);
+            const replayed = later.every((bytes) => { const step = this.core.load(bytes, map.fileName || undefined); return step.ok && step.mode === mode; });
+            if (replayed) for (let i = history.position; i < later.length; ++i) this.core.undo();
+            else this.core.load(map.bytes, map.fileName || undefined);
+            // As the map now shown is the one kept, it counts as changed no more than the mark says.
+            this.core.save();
+        }
         if (stored.product === "X" || stored.product === "XS") this.core.setProduct(stored.product);
         if (this.core.modes.some((mode) => mode.key === stored.shown)) this.core.setMode(stored.shown as ModeKey);
+    }
+
+    // Every mode's undo history, at most historyDepth steps either way, into the browser's storage with the
+    // maps. It is read by walking the history (undo, then redo) and going back to where the user was.
+    private keepHistories(): void {
+        if (this.core.uploading) return;
+        const shown = this.core.state();
+        for (const [mode, kept] of this.keptMaps) {
+            this.core.setMode(mode);
+            const state = this.core.state();
+            kept.history = state.canUndo || state.canRedo ? this.walkHistory() : undefined;
+        }
+        this.core.setMode(shown.mode);
+        storeMaps({ shown: shown.mode, product: shown.product, maps: [...this.keptMaps.values()] });
+    }
+
+    private walkHistory(): MapHistory | undefined {
+        const maps: Uint8Array[] = [];
+        const keep = () => { const saved = this.core.save(); if (saved.ok) maps.push(saved.bytes); return saved.ok; };
+        let back = 0;
+        while (back < historyDepth && this.core.undo()) back++;
+        let ok = keep();
+        let forward = 0;
+        while (forward < back + historyDepth && this.core.redo()) { forward++; ok = keep() && ok; }
+        for (let i = back; i < forward; ++i) this.core.undo();
+        // The walk saved other maps than the one shown: that one is the map kept, as after every change.
+        this.core.save();
+        return ok ? { maps, position: back } : undefined;
     }
 
     private unsaved(mode: ModeKey = this.core.state().mode): boolean {
@@ -103,6 +146,10 @@ class Panel {
         element("firmware-button").addEventListener("click", () => void openFirmwareWizard(this.core, this.access, this.core.state().product));
 
         document.addEventListener("keydown", (event) => this.keyDown(event));
+        // The undo histories are kept when the page is left (closed, reloaded, or hidden, which may be the
+        // last the page hears).
+        window.addEventListener("pagehide", () => this.keepHistories());
+        document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") this.keepHistories(); });
         window.addEventListener("beforeunload", (event) => {
             // The core cannot be asked anything while it uploads, and leaving then is what matters most.
             if (this.core.uploading || this.anyUnsaved()) event.preventDefault();
@@ -199,6 +246,7 @@ class Panel {
         if (state.changed) this.unsavedModes.add(state.mode);
         const kept = this.core.save();
         if (kept.ok) {
+            // The history kept with it is read anew when the page is left.
             this.keptMaps.set(state.mode, { bytes: kept.bytes, fileName: this.fileNames.get(state.mode) ?? "", unsaved: this.unsavedModes.has(state.mode) });
             storeMaps({ shown: state.mode, product: state.product, maps: [...this.keptMaps.values()] });
         }

@@ -93,8 +93,10 @@ test("undo, redo, save, the questions before loading over or leaving unsaved wor
     await closePage(page);
 });
 
-test("every mode's map outlives the visit: a User Defined edit, MCP shown and an MCP file loaded, a reload: the edit is back and still unsaved", async (browser, address) => {
+test("every mode's map outlives the visit: a User Defined edit, MCP shown and an MCP file loaded, a reload: the edit is back, still unsaved, with its undo history", async (browser, address) => {
     const page = await openPage(browser, address);
+    await choose(page, "#control-mode", "user-defined");
+    const factory = await caption(page, 1);
     await editRec1(page);
     await choose(page, "#control-mode", "mackie");
     const mcpFile = path.join(work, "mcp-kept.omro");
@@ -111,14 +113,19 @@ test("every mode's map outlives the visit: a User Defined edit, MCP shown and an
     expect(await leavingIsAsked(page), "after the reload, leaving with the User Defined edit unsaved was not asked about");
     await choose(page, "#control-mode", "user-defined");
     expect((await caption(page, 1)).includes("CC 7, channel 5"), `after the reload the User Defined REC 1 reads "${await caption(page, 1)}"`);
-    // Undo would otherwise lead the restored map back to the factory's.
-    expect(await page.$eval("#undo-button", (button) => button.disabled), "after the reload Undo is offered for the restored map");
     const question = await panelActs(page, async () => {
         await loadThroughPicker(page, mapFile("rec4.omro", ["4", "--type", "cc", "--chan", "4", "--value", "4"]));
         return answerBox(page, "Cancel");
     });
     expect(question.title === "Unsaved Mapping" && question.text.includes("The User Defined (MCP) mapping"),
            `loading over the restored edit was not asked about: ${JSON.stringify(question)}`);
+
+    // The edit's three steps (type, channel, message) undo back to the factory's REC 1, and no further.
+    for (let step = 0; step < 3; ++step) await page.click("#undo-button");
+    expect(await caption(page, 1) === factory && await page.$eval("#undo-button", (button) => button.disabled),
+           `three undos after the reload left REC 1 reading "${await caption(page, 1)}" (the factory's: "${factory}")`);
+    await page.click("#redo-button");
+    expect(await caption(page, 1) !== factory, "Redo after the reload did nothing");
     await closePage(page);
 });
 
