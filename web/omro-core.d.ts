@@ -170,7 +170,7 @@ export interface OmroCore {
     controls(): Control[];                     // all 114, in id order
     control(id: number): Control | null;
     choices(id: number): ControlChoices | null;
-    // Refused unless the editor's boxes offer it; each field given is one undoable step, as each box is.
+    // Refused unless the editor's boxes offer it; one call is one undoable step, whatever fields it gives.
     setControl(id: number, change: ControlChange): Outcome<{ control: Control }>;
     sharedMessages(): SharedMessage[];         // for the current product
     // Touch-to-find: the controls that send what the surface sent (a MIDI message from its input) and that

@@ -314,6 +314,8 @@ public:
     juce::ValueTree currentMap;
     juce::String deviceName;
     juce::UndoManager undoManagers[numSupportedModes];
+    // Set while recordChange runs a change, so that a change made within it joins its step.
+    bool recordingChange = false;
     // Each mode's map as it was when last loaded or saved.
     juce::ValueTree keptMaps[numSupportedModes];
 
@@ -422,6 +424,13 @@ juce::UndoManager& ZentrolaProX::getUndoManager (ControlMode mode)
 
 void ZentrolaProX::recordChange (const std::function<void()>& change)
 {
+    if (impl->recordingChange)
+    {
+        change();
+        return;
+    }
+
+    const juce::ScopedValueSetter<bool> recording (impl->recordingChange, true);
     auto& undoManager = getUndoManager (getMode());
     undoManager.beginNewTransaction();
     const auto tablesBefore = McpTables::take();

@@ -35,7 +35,8 @@ public:
     // together with what they do to the working tables.
     juce::UndoManager& getUndoManager (ControlMode mode);
     // Runs a change of the current map as one undoable step; node changes must use the current mode's
-    // undo manager, the working tables are recorded here.
+    // undo manager, the working tables are recorded here. A change recorded within another is part of
+    // that one's step.
     void recordChange (const std::function<void()>& change);
     // Resets the current map to its mode's defaults. The User Defined map and table keep their values
     // when another mode is reset.

@@ -374,7 +374,8 @@ EMSCRIPTEN_KEEPALIVE const char* omro_choices (int id)
 }
 
 // A change as the editor's boxes make it: type, channel and value (-1 for one left as it is), each
-// through the control's binding, in that order, each one undoable step.
+// through the control's binding, in that order. One call is one undoable step, however many parts it
+// changes: one Undo takes back what the page asked for at once.
 EMSCRIPTEN_KEEPALIVE const char* omro_set_control (int id, int type, int channel, int value)
 {
     const auto checked = checkChange (id, type, channel, value);
@@ -384,9 +385,12 @@ EMSCRIPTEN_KEEPALIVE const char* omro_set_control (int id, int type, int channel
 
     auto binding = bindingOf (id);
 
-    if (type >= 0)      binding.setType (type);
-    if (channel >= 0)   binding.setChannel (channel);
-    if (value >= 0)     binding.setValue (value);
+    model().recordChange ([&]
+    {
+        if (type >= 0)      binding.setType (type);
+        if (channel >= 0)   binding.setChannel (channel);
+        if (value >= 0)     binding.setValue (value);
+    });
 
     return replyJson (okReply ({ { "control", controlJson (id) } }));
 }

@@ -188,6 +188,7 @@ TEST_F (CliMapFiles, SetChangesOneControlAndWritesTheFileAsSaveDoes)
         { { "104", "--value", "16" },     "104\tfader\tFader 1\tcc\t1\t16\tCC16" },
         { { "95", "--type", "pitch" },    "95\tknob\tKnob 1\tpitch\t1\t16\tPB.1" },
         { { "113", "--chan", "16" },      "113\tbutton\tUser A\tnote\t16\t102\tF#(7)" },
+        { { "1", "--value", "127" },      "1\tbutton\tREC 1\tnote\t1\t127\t G(9)" },     // the highest note has a name too
     };
 
     for (const auto& step : steps)
@@ -202,7 +203,7 @@ TEST_F (CliMapFiles, SetChangesOneControlAndWritesTheFileAsSaveDoes)
 
     EXPECT_TRUE (link.isSymbolicLink());
     const auto shown = runCli ({ "show", file.getFullPathName() }).outLines();
-    for (const auto* line : { steps[1].line, steps[2].line, steps[3].line })
+    for (const auto* line : { steps[1].line, steps[2].line, steps[3].line, steps[4].line })
         EXPECT_TRUE (shown.contains (line)) << line;
 
     // Program is kept by the file: show and the editor's model read it back as Program.
@@ -221,6 +222,7 @@ TEST_F (CliMapFiles, SetRefusesWhatTheEditorCannotDoAndLeavesTheFileAlone)
     const auto user = saveEditedUserMap ("user.omro");
     const auto mcp = saveFactoryMap (mcpMode, "mcp.omro");
     const auto logic = saveFactoryMap (logicMode, "logic.omro");
+    const auto hui = saveFactoryMap (huiMode, "hui.omro");
     // A good map under a name the editor's Load File would never offer.
     const auto xml = saveEditedUserMap ("user.xml");
 
@@ -228,7 +230,8 @@ TEST_F (CliMapFiles, SetRefusesWhatTheEditorCannotDoAndLeavesTheFileAlone)
     const Case cases[] {
         { xml,   { "10", "--value", "3" },      1, "user.xml: a mapping file's name must end in .omro" },
         { mcp,   { "1", "--value", "5" },       1, "mcp.omro: is a MCP map; the editor changes controls in a User Defined (MCP) map only" },
-        { logic, { "1", "--chan", "2" },        1, "is a Logic map" },
+        { logic, { "1", "--chan", "2" },        1, "logic.omro: is a Logic map; the editor changes controls in a User Defined (MCP) map only" },
+        { hui,   { "1", "--value", "20" },      1, "hui.omro: is a HUI map; the editor changes controls in a User Defined (MCP) map only" },
         { user,  { "43", "--value", "5" },      1, "control 43 (<<, button) is locked" },
         { user,  { "75", "--chan", "2" },       1, "control 75 (Lock, button) is locked" },
         { user,  { "104", "--type", "note" },   1, "control 104 (Fader 1, fader) can send cc, pitch, not 'note'" },
@@ -265,7 +268,7 @@ TEST_F (CliMapFiles, SetRefusesWhatTheEditorCannotDoAndLeavesTheFileAlone)
         EXPECT_EQ (c.file.getLastModificationTime(), modified);
     }
 
-    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles), 4) << "no temporary file is left behind";
+    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles), 5) << "no temporary file is left behind";
 
     const auto missing = runCli ({ "set", folder.getChildFile ("none.omro").getFullPathName(), "1", "--value", "1" });
     EXPECT_EQ (missing.exitCode, 1);

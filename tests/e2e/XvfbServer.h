@@ -20,6 +20,7 @@ public:
 
     // ":N" once the server takes connections; empty when it did not come up.
     const juce::String& getDisplay() const { return display; }
+    pid_t getProcessId() const { return server; }
 
 private:
     pid_t server = -1;

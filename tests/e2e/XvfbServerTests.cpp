@@ -8,16 +8,25 @@ using omro::test::XvfbServer;
 // a display number away from every later run on the machine.
 TEST (XvfbServer, TakesAFreeDisplayAndLeavesNeitherSocketNorLockBehind)
 {
-    juce::String display;
+    juce::String number;
+    pid_t serverId = -1;
     {
         XvfbServer first (640, 480), second (640, 480);
-        display = first.getDisplay();
-        ASSERT_TRUE (display.startsWithChar (':')) << "Xvfb did not come up";
+        ASSERT_TRUE (first.getDisplay().startsWithChar (':')) << "Xvfb did not come up";
         ASSERT_TRUE (second.getDisplay().startsWithChar (':'));
-        EXPECT_NE (display, second.getDisplay());
-        EXPECT_TRUE (juce::File ("/tmp/.X11-unix/X" + display.substring (1)).exists());
+        EXPECT_NE (first.getDisplay(), second.getDisplay());
+        number = first.getDisplay().substring (1);
+        serverId = first.getProcessId();
+        EXPECT_TRUE (juce::File ("/tmp/.X11-unix/X" + number).exists());
     }
 
-    EXPECT_FALSE (juce::File ("/tmp/.X11-unix/X" + display.substring (1)).exists());
-    EXPECT_FALSE (juce::File ("/tmp/.X" + display.substring (1) + "-lock").exists());
+    // Tests side by side start servers of their own, and one may take the number as soon as it is free:
+    // a socket there is ours only while the lock file (made first, holding the server's process id) is
+    // missing or names our server.
+    const auto socketLeft = juce::File ("/tmp/.X11-unix/X" + number).exists();
+    const auto lock = juce::File ("/tmp/.X" + number + "-lock");
+    const auto lockOwner = lock.existsAsFile() ? lock.loadFileAsString().trim().getIntValue() : -1;
+
+    EXPECT_NE (lockOwner, (int) serverId) << "the lock file was left behind";
+    EXPECT_FALSE (socketLeft && lockOwner < 0) << "the socket was left behind";
 }

@@ -58,6 +58,8 @@ TEST (ReleaseVersions, equalVersionsNamesWithoutANumberAndOtherShapes)
         { { "1.9", "1.10", "1.9.1" }, 1 },
         { { "beta", "0.1" }, 1 },                   // no number: older than any that has one
         { { "0.1", "beta" }, 0 },
+        { { "0", "beta" }, 0 },                     // "0" is a number too
+        { { "beta", "0" }, 1 },
         { { "beta", "nightly" }, 1 },               // neither has one: the later
         { { "", "1.0", "" }, 1 },
         { { "18446744073709551617.1", "18446744073709551616.9" }, 0 },   // past 64 bits
@@ -73,9 +75,11 @@ TEST (ReleaseVersions, equalVersionsNamesWithoutANumberAndOtherShapes)
         EXPECT_EQ (findRelease (tree, "LATEST"), c.newest);
     }
 
-    // A version asked for by name: the first with that text, a leading v ignored on either side.
-    const auto tree = releasesWithVersions ({ "1.0", "v1.2", "1.2" });
+    // A version asked for by name: the first with that text, a leading v or V ignored on either side.
+    const auto tree = releasesWithVersions ({ "1.0", "v1.2", "1.2", "V1.4" });
     EXPECT_EQ (findRelease (tree, "1.2"), 1);
+    EXPECT_EQ (findRelease (tree, "V1.2"), 1);
     EXPECT_EQ (findRelease (tree, "v1.0"), 0);
+    EXPECT_EQ (findRelease (tree, "1.4"), 3);
     EXPECT_EQ (findRelease (tree, "1.3"), -1);
 }

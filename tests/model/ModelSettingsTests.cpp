@@ -160,6 +160,12 @@ TEST (ModelSettings, TheUsersOwnFileWhenTheAllUsersFolderCannotBeWritten)
 
     for (const auto& c : cases)
         EXPECT_EQ (ZentrolaProX::chooseSettingsFile (c.allUsers, c.configHome), c.expected) << c.what;
+
+    // Once the first exit has written the all-users file, it stays the one chosen.
+    const auto allUsers = cases[0].expected;
+    ASSERT_TRUE (allUsers.getParentDirectory().createDirectory());
+    ASSERT_TRUE (allUsers.replaceWithText ("written at the first exit"));
+    EXPECT_EQ (ZentrolaProX::chooseSettingsFile (allUsers, configHome.getFullPathName()).getFullPathName(), allUsers.getFullPathName());
 }
 
 TEST (ModelSettings, AFailedWriteIsReportedOnStandardError)

@@ -28,6 +28,10 @@ TEST (RegularFileRead, readsRegularFilesUpToTheLimitAndNothingElse)
         cases.push_back ({ "through a link", link, 100, true, "0123456789" });
     }
 
+    // A file that holds more than the size it reports when opened still gives no more than the limit.
+    if (const juce::File status ("/proc/self/status"); status.existsAsFile())
+        cases.push_back ({ "more than its reported size", status, 4, true, "Name" });
+
     for (auto& odd : omro::test::makeNonRegularFiles (folder.getFolder(), {}))
         cases.push_back ({ odd.what, odd.file, 100, false, "" });
 

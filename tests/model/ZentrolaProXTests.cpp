@@ -522,6 +522,26 @@ TEST_F (Model, UndoAndRedoStepThroughEditsResetsAndLoadsOfTheCurrentMode)
     EXPECT_TRUE (model->getCurrentMap() == model->getModes().getChild (userDefinedMode));
 }
 
+TEST_F (Model, ChangesRecordedWithinAnotherAreOneStepWithIt)
+{
+    model->setMode (userDefinedMode);
+    const auto start = currentMapAndTables (*model);
+
+    model->recordChange ([&]
+    {
+        editControl (*model, 1, MessageType::cc, 5, 7);
+        editControl (*model, 2, MessageType::program, 3, 9);
+    });
+    const auto edited = currentMapAndTables (*model);
+    ASSERT_NE (edited, start);
+
+    ASSERT_TRUE (model->undo());
+    EXPECT_EQ (currentMapAndTables (*model), start);
+    EXPECT_FALSE (model->undo());
+    ASSERT_TRUE (model->redo());
+    EXPECT_EQ (currentMapAndTables (*model), edited);
+}
+
 TEST_F (Model, AResetOfAnotherModeLeavesTheUserDefinedMessagesAsTheMapHasThem)
 {
     model->setMode (userDefinedMode);

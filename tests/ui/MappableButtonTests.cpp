@@ -33,6 +33,7 @@ TEST_F (MappableButtonTest, ShowsTheTextOfItsControlsMessage)
         { mcpMode,         1, MessageType::program, keep, 5,    "PC5" },
         { mcpMode,       104, keep,                 3,    99,   "PB.3" },
         { userDefinedMode, 95, keep,                keep, keep, "CC16" },
+        { mcpMode,         1, keep,                 keep, 127,  " G(9)" },   // the highest note, named like the rest
         { mcpMode,         1, keep,                 keep, 200,  "(nil)" },   // no note name above 127
         { logicMode,      41, keep,                 keep, 62,   "MIDI Tracks" },
         { logicMode,      41, MessageType::cc,      keep, 7,    "CC7" },

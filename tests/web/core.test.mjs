@@ -104,10 +104,17 @@ test("edits as the editor's boxes, with the bytes omro-cli set writes, undone an
   assert.deepEqual(Buffer.from(core.save().bytes), readFileSync(changedFile));
   assert.equal(core.state().changed, false, "a save takes the map as unchanged");
 
-  // Each box is one step of the mode's history, as in the editor.
-  assert.deepEqual([core.undo(), core.undo(), core.undo(), core.undo()], [true, true, true, false]);
+  // One change of type, channel and value together is one step of the mode's history.
+  assert.deepEqual([core.undo(), core.undo()], [true, false]);
   assert.deepEqual(Buffer.from(core.save().bytes), factory);
-  assert.deepEqual([core.redo(), core.redo(), core.redo(), core.redo()], [true, true, true, false]);
+  assert.deepEqual([core.redo(), core.redo()], [true, false]);
+  assert.deepEqual(Buffer.from(core.save().bytes), readFileSync(changedFile));
+
+  // Each box alone is a step of its own, as in the editor; the highest note is named like the others.
+  core.setControl(12, { type: 9 });
+  const highest = core.setControl(12, { value: 127 });
+  assert.equal(highest.control.caption, " G(9)");
+  assert.deepEqual([core.undo(), core.undo()], [true, true]);
   assert.deepEqual(Buffer.from(core.save().bytes), readFileSync(changedFile));
 });
 
@@ -115,7 +122,9 @@ test("refuses what the editor never offers, and changes nothing then", async () 
   const core = await loadCore();
   const cases = [
     // mode, id, change, what the refusal says
-    ["mackie", 12, { value: 3 }, /MCP map; the editor changes controls in a User Defined \(MCP\) map only/],
+    ["mackie", 12, { value: 3 }, /^This is a MCP map; the editor changes controls in a User Defined \(MCP\) map only$/],
+    ["logic", 12, { value: 3 }, /^This is a Logic map; /],
+    ["pro-tools", 1, { value: 20 }, /^This is a HUI map; /],
     ["user-defined", 43, { value: 1 }, /Control 43 .* is locked/],
     ["user-defined", 115, { value: 1 }, /No control 115/],
     ["user-defined", 0, { value: 1 }, /No control 0/],

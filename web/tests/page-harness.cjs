@@ -153,6 +153,163 @@ async function launchBrowser() {
                               userDataDir: fs.mkdtempSync(path.join(work, "chromium-")) });
 }
 
+// The simulated bootloader (build-web/test, the desktop's own built to wasm) inside the page, behind the
+// upgrade port of the fake MIDI system: what the page sends there reaches it, its answers come back.
+async function plugBootloader(page, address) {
+    await page.evaluate(async (url, portName) => {
+        const { default: create } = await import(url);
+        const sim = await create({ onAnswer: (bytes) => window.omroFakeMidi.play(portName, bytes) });
+        sim.ccall("sim_create", null, ["string"], ["Zentrola Pro X"]);
+        setInterval(() => sim._sim_dispatch(), 1);
+        const withBytes = (bytes, f) => {
+            const pointer = sim._malloc(Math.max(1, bytes.length));
+            sim.HEAPU8.set(bytes, pointer);
+            try { return f(pointer); } finally { sim._free(pointer); }
+        };
+        window.omroBootloader = {
+            holds: (bytes) => withBytes(new Uint8Array(bytes), (pointer) => sim._sim_image_equals(pointer, bytes.length) === 1),
+            received: () => JSON.parse(sim.ccall("sim_received", "string", [], [])),
+        };
+        window.omroFakeMidi.addPort(portName, (bytes) => withBytes(bytes, (pointer) => sim._sim_send(pointer, bytes.length)));
+    }, new URL("../test/omro-simulated-bootloader.mjs", address).href, upgradePort);
+}
+
+// Runs the wizard's step NAME with DURING (its dialogs' answers) and waits until the wizard says the step
+// has ended, so that what follows reads what the step wrote.
+async function wizardStepActs(page, name, during) {
+    const before = await page.$eval("#wizard", (w) => Number(w.dataset.stepsEnded));
+    await wizardStep(page, name);
+    await during();
+    await page.waitForFunction((n) => Number(document.querySelector("#wizard").dataset.stepsEnded) > n, { timeout: 15000 }, before);
+}
+
+async function wizardStep(page, name) {
+    const buttons = await page.$$("#wizard-steps button");
+    for (const button of buttons) {
+        if ((await button.evaluate((b) => b.textContent)) !== name) continue;
+        await page.waitForFunction((b) => !b.disabled, {}, button);
+        await button.click();
+        return;
+    }
+    throw new Error(`no step ${name}`);
+}
+
+async function pickPort(page, name) {
+    await page.waitForSelector("#device-box[open]");
+    await page.select("#device-list", name);
+    await page.click("#device-connect");
+    await page.waitForSelector("#device-box:not([open])");
+}
+
+// The firmware server as the page's fetch meets it: ANSWERS maps an address to { status, body, type }, or
+// to "refuse" for a server that does not answer the page (unreachable, or refusing its origin). The page's
+// own files pass.
+const catalogueUrl = "https://firmware.example.com/vexlar/firmware-special.xml";
+async function firmwareServer(page, answers) {
+    await page.setRequestInterception(true);
+    page.on("request", (request) => {
+        const answer = answers[request.url()];
+        if (!answer) return request.continue();
+        if (answer === "refuse") return request.abort("failed");
+        return request.respond({ status: answer.status, body: answer.body, contentType: answer.type ?? "application/octet-stream",
+                                 headers: { "Access-Control-Allow-Origin": "*" } });
+    });
+}
+
+// Opens the wizard and goes through its first three steps to Select Version.
+async function wizardUpToSelectVersion(page, address) {
+    await page.click("#firmware-button");
+    const warning = await answerBox(page, "OK");
+    expect(warning.title === "Firmware Upgrader about to start", `the wizard began with ${JSON.stringify(warning)}`);
+    await page.waitForSelector("#wizard[open]");
+    await wizardThroughActivate(page, address);
+}
+
+// In the open wizard, Connect, Erase and Activate with a fresh bootloader behind the upgrade port (as the
+// device comes back after an upload's reset), up to Select Version.
+async function wizardThroughActivate(page, address) {
+    await wizardStepActs(page, "Connect", () => pickPort(page, surfaceX));
+    const title = await page.$eval("#wizard-title", (h) => h.textContent);
+    expect(title === "Firmware Upgrade: ZentrolaPro X", `Connect did not name the product: the title reads "${title}"`);
+    await wizardStepActs(page, "Erase", async () => {});
+    expect((await page.evaluate(() => window.omroWire.length)) > 0, "Erase sent nothing");
+    await plugBootloader(page, address);
+    await wizardStepActs(page, "Activate", () => pickPort(page, upgradePort));
+    await page.waitForFunction(() => [...document.querySelectorAll("#wizard-steps button")].find((b) => b.textContent === "Select Version")?.disabled === false);
+}
+
+const upgradeReady = (page) =>
+    page.waitForFunction(() => [...document.querySelectorAll("#wizard-steps button")].find((b) => b.textContent === "Upgrade")?.disabled === false);
+
+// Through the wizard's first four steps to the Upgrade button, with IMAGE as the local file (the server
+// listing no release for the product, the file chooser comes at once).
+async function wizardUpToUpgrade(page, address, image) {
+    await firmwareServer(page, { [catalogueUrl]: { status: 200, body: "<list></list>", type: "text/xml" } });
+    await wizardUpToSelectVersion(page, address);
+    await chooseLocalImage(page, image);
+}
+
+// Select Version, where the server lists no release for the product, with IMAGE as the local file.
+async function chooseLocalImage(page, image) {
+    const file = path.join(work, "zentrola_pro_x_test.bin");
+    fs.writeFileSync(file, image);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), wizardStep(page, "Select Version")]);
+    await chooser.accept([file]);
+    await upgradeReady(page);
+}
+
+function testImage(size) {
+    const image = Buffer.alloc(size);
+    for (let i = 0, seed = 2026; i < size; ++i) { seed = (seed * 1103515245 + 12345) >>> 0; image[i] = seed >>> 24; }
+    return image;
+}
+
+// Runs ACTION, which starts one of the panel's commands, and waits until that command has ended or shows a
+// box, whichever comes first: gives the box shown ({ title, text }), or null when the command ended
+// without one. For the commands that must end quietly, so that a box is seen as such, not as a timeout.
+async function panelSettles(page, action) {
+    const before = await page.$eval("#panel", (panel) => Number(panel.dataset.commandsEnded));
+    await action();
+    await page.waitForFunction((n) => Number(document.querySelector("#panel").dataset.commandsEnded) > n
+                                      || document.querySelector("#message-box").open, { timeout: 15000 }, before);
+    return page.$eval("#message-box", (d) => d.open ? { title: d.querySelector("h2").textContent, text: d.querySelector(".message-text").textContent } : null);
+}
+
+// From now on in this document, the names Save File proposes to the file chooser, in window.omroSuggested.
+async function watchSaveNames(page) {
+    await page.evaluate(() => {
+        window.omroSuggested = [];
+        const picker = window.showSaveFilePicker;
+        window.showSaveFilePicker = (options) => { window.omroSuggested.push(options.suggestedName); return picker.call(window, options); };
+    });
+}
+
+// The next Save File chooser is cancelled, as the browser tells it: the picker rejects with an AbortError.
+async function cancelNextSave(page) {
+    await page.evaluate(() => {
+        const picker = window.showSaveFilePicker;
+        window.showSaveFilePicker = async () => {
+            window.showSaveFilePicker = picker;
+            throw new DOMException("The user aborted a request.", "AbortError");
+        };
+    });
+}
+
+// Reloads the page, as a new visit in the same browser does, and waits until it is ready. Where the page
+// asks before being left, the user answers that it may go.
+async function reloadPage(page) {
+    const leave = (dialog) => dialog.type() === "beforeunload" ? dialog.accept() : dialog.dismiss();
+    page.on("dialog", leave);
+    try {
+        await page.reload({ waitUntil: "load" });
+    } finally {
+        page.off("dialog", leave);
+    }
+    await page.waitForSelector('main[aria-busy="false"]', { timeout: 20000 });
+}
+
 module.exports = { consoleErrors, surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser,
                    openPage, closePage, caption, choose, editRec1, answerBox, panelActs, connectTo, loadThroughPicker,
-                   leavingIsAsked };
+                   leavingIsAsked, plugBootloader, wizardStepActs, wizardStep, pickPort, catalogueUrl, firmwareServer,
+                   wizardUpToSelectVersion, wizardThroughActivate, upgradeReady, wizardUpToUpgrade, chooseLocalImage, testImage,
+                   panelSettles, watchSaveNames, cancelNextSave, reloadPage };

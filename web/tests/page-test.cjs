@@ -7,6 +7,8 @@ const path = require("node:path");
 const {
     consoleErrors, surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser,
     openPage, closePage, caption, choose, editRec1, answerBox, panelActs, connectTo, loadThroughPicker, leavingIsAsked,
+    wizardStep, pickPort, firmwareServer, catalogueUrl, wizardUpToSelectVersion, upgradeReady, wizardUpToUpgrade,
+    testImage, plugBootloader, wizardStepActs,
 } = require("./page-harness.cjs");
 
 const shots = path.resolve(process.env.SHOTS);
@@ -361,106 +363,6 @@ test("a file dropped on the page loads, and the about box tells the version", as
            `the about box's maker lines: ${about} ${link}`);
     await closePage(page);
 });
-
-// The simulated bootloader (build-web/test, the desktop's own built to wasm) inside the page, behind the
-// upgrade port of the fake MIDI system: what the page sends there reaches it, its answers come back.
-async function plugBootloader(page, address) {
-    await page.evaluate(async (url, portName) => {
-        const { default: create } = await import(url);
-        const sim = await create({ onAnswer: (bytes) => window.omroFakeMidi.play(portName, bytes) });
-        sim.ccall("sim_create", null, ["string"], ["Zentrola Pro X"]);
-        setInterval(() => sim._sim_dispatch(), 1);
-        const withBytes = (bytes, f) => {
-            const pointer = sim._malloc(Math.max(1, bytes.length));
-            sim.HEAPU8.set(bytes, pointer);
-            try { return f(pointer); } finally { sim._free(pointer); }
-        };
-        window.omroBootloader = {
-            holds: (bytes) => withBytes(new Uint8Array(bytes), (pointer) => sim._sim_image_equals(pointer, bytes.length) === 1),
-            received: () => JSON.parse(sim.ccall("sim_received", "string", [], [])),
-        };
-        window.omroFakeMidi.addPort(portName, (bytes) => withBytes(bytes, (pointer) => sim._sim_send(pointer, bytes.length)));
-    }, new URL("../test/omro-simulated-bootloader.mjs", address).href, upgradePort);
-}
-
-// Runs the wizard's step NAME with DURING (its dialogs' answers) and waits until the wizard says the step
-// has ended, so that what follows reads what the step wrote.
-async function wizardStepActs(page, name, during) {
-    const before = await page.$eval("#wizard", (w) => Number(w.dataset.stepsEnded));
-    await wizardStep(page, name);
-    await during();
-    await page.waitForFunction((n) => Number(document.querySelector("#wizard").dataset.stepsEnded) > n, { timeout: 15000 }, before);
-}
-
-async function wizardStep(page, name) {
-    const buttons = await page.$$("#wizard-steps button");
-    for (const button of buttons) {
-        if ((await button.evaluate((b) => b.textContent)) !== name) continue;
-        await page.waitForFunction((b) => !b.disabled, {}, button);
-        await button.click();
-        return;
-    }
-    throw new Error(`no step ${name}`);
-}
-
-async function pickPort(page, name) {
-    await page.waitForSelector("#device-box[open]");
-    await page.select("#device-list", name);
-    await page.click("#device-connect");
-    await page.waitForSelector("#device-box:not([open])");
-}
-
-// The firmware server as the page's fetch meets it: ANSWERS maps an address to { status, body, type }, or
-// to "refuse" for a server that does not answer the page (unreachable, or refusing its origin). The page's
-// own files pass.
-const catalogueUrl = "https://firmware.example.com/vexlar/firmware-special.xml";
-async function firmwareServer(page, answers) {
-    await page.setRequestInterception(true);
-    page.on("request", (request) => {
-        const answer = answers[request.url()];
-        if (!answer) return request.continue();
-        if (answer === "refuse") return request.abort("failed");
-        return request.respond({ status: answer.status, body: answer.body, contentType: answer.type ?? "application/octet-stream",
-                                 headers: { "Access-Control-Allow-Origin": "*" } });
-    });
-}
-
-// Through the wizard's first three steps to Select Version.
-async function wizardUpToSelectVersion(page, address) {
-    await page.click("#firmware-button");
-    const warning = await answerBox(page, "OK");
-    expect(warning.title === "Firmware Upgrader about to start", `the wizard began with ${JSON.stringify(warning)}`);
-    await page.waitForSelector("#wizard[open]");
-    await wizardStepActs(page, "Connect", () => pickPort(page, surfaceX));
-    const title = await page.$eval("#wizard-title", (h) => h.textContent);
-    expect(title === "Firmware Upgrade: ZentrolaPro X", `Connect did not name the product: the title reads "${title}"`);
-    await wizardStepActs(page, "Erase", async () => {});
-    expect((await page.evaluate(() => window.omroWire.length)) > 0, "Erase sent nothing");
-    await plugBootloader(page, address);
-    await wizardStepActs(page, "Activate", () => pickPort(page, upgradePort));
-    await page.waitForFunction(() => [...document.querySelectorAll("#wizard-steps button")].find((b) => b.textContent === "Select Version")?.disabled === false);
-}
-
-const upgradeReady = (page) =>
-    page.waitForFunction(() => [...document.querySelectorAll("#wizard-steps button")].find((b) => b.textContent === "Upgrade")?.disabled === false);
-
-// Through the wizard's first four steps to the Upgrade button, with IMAGE as the local file (the server
-// listing no release for the product, the file chooser comes at once).
-async function wizardUpToUpgrade(page, address, image) {
-    await firmwareServer(page, { [catalogueUrl]: { status: 200, body: "<list></list>", type: "text/xml" } });
-    await wizardUpToSelectVersion(page, address);
-    const file = path.join(work, "zentrola_pro_x_test.bin");
-    fs.writeFileSync(file, image);
-    const [chooser] = await Promise.all([page.waitForFileChooser(), wizardStep(page, "Select Version")]);
-    await chooser.accept([file]);
-    await upgradeReady(page);
-}
-
-function testImage(size) {
-    const image = Buffer.alloc(size);
-    for (let i = 0, seed = 2026; i < size; ++i) { seed = (seed * 1103515245 + 12345) >>> 0; image[i] = seed >>> 24; }
-    return image;
-}
 
 test("the firmware wizard's five steps upload a local image that the simulated bootloader then holds", async (browser, address) => {
     const page = await openPage(browser, address);
