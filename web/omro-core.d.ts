@@ -86,6 +86,46 @@ export interface TransferMessage {
 
 export interface Identity { code: number; name: string; identified: boolean; }
 
+// What the firmware wizard says: the desktop's own texts (a box's title and text, each step's button and
+// instruction).
+export interface WizardTexts {
+    title: string;                      // "Firmware Upgrade", also the status line after an upload
+    startWarningTitle: string;
+    startWarning: string;
+    progressHeading: string;            // the status line before a run: "Upgrade Progress"
+    noteLabel: string;                  // "Note:"
+    note: string;                       // the note under the steps
+    deviceChooserTitle: string;
+    alreadyInUpgradeMode: string;       // Connect on the upgrade port
+    notUpgradable: string;              // Connect on a port that is no product of the range
+    wrongUpgradePortTitle: string;
+    wrongUpgradePort: string;           // Activate on another port than the upgrade port
+    portsNotOpenTitle: string;
+    portsNotOpen: string;               // followed by the port's name
+    releaseChooserTitle: string;
+    localFileChoice: string;            // the release chooser's last entry
+    serverFailureAdvice: string;        // follows the server's refusal, before the file chooser
+    noMatchingFirmware: string;         // the refusal that means the local file is the way, said by no box
+    downloadFailedTitle: string;
+    downloadFailed: string;
+    imageRefusedTitle: string;
+    downloadedImageName: string;        // the image's name in a refusal when its address ends in none
+    uploadSucceededTitle: string;
+    uploadSucceeded: string;
+    uploadFailedTitle: string;
+    steps: { name: string; text: string }[];   // Connect, Erase, Activate, Select Version, Upgrade
+}
+
+// What the wizard's Connect makes of the chosen port. "unnamed-device": a port that names no product
+// ("USB Audio Device", as the wizard's note advises): ask question (OK / Cancel) and take it as product
+// only on OK, else say notUpgradable. "in-upgrade-mode" and "not-upgradable": say that text; no product.
+export interface ConnectChoice {
+    kind: "identified" | "unnamed-device" | "in-upgrade-mode" | "not-upgradable";
+    product: number;                    // the product code it is taken as (2000: none)
+    productName: string;
+    question?: string;
+}
+
 export interface UploadOptions {
     product: ProductKey | number;              // the product the image is for (its code, or X / XS)
     portName: string;                          // the upgrade-mode port, input and output (isUpgradePortName)
@@ -106,6 +146,7 @@ export interface OmroCore {
     // The maker's lines of the about box as the build was configured: the copyright line, the web site and
     // its address.
     readonly about: { copyright: string; website: string; websiteUrl: string };
+    readonly wizardTexts: WizardTexts;
 
     // The document.
     state(): DocumentState;
@@ -119,6 +160,9 @@ export interface OmroCore {
     // question before the load; a refusal when the bytes would not load at all.
     fileMode(bytes: Uint8Array, fileName?: string): Outcome<{ mode: ModeKey; modeName: string }>;
     save(): Outcome<{ bytes: Uint8Array }>;    // the bytes the desktop writes for the current map
+    // Every mode's undo history forgotten, every map taken as unchanged: for maps restored from an earlier
+    // visit, which must not undo back to the factory maps.
+    forgetHistory(): void;
     undo(): boolean;                           // false: nothing to undo in the current mode
     redo(): boolean;
 
@@ -143,6 +187,8 @@ export interface OmroCore {
     surfaceModelOfPort(portName: string): ProductKey | null;
     checkPortFitsSurfaceModel(portName: string): Outcome;   // for the current product
     isUpgradePortName(portName: string): boolean;
+    // Connect's port in a wizard opened for product (the model shown).
+    connectChoice(portName: string, product: ProductKey | number): ConnectChoice;
 
     // Firmware.
     checkFirmwareImage(product: ProductKey | number, fileName: string, image: Uint8Array): Outcome;

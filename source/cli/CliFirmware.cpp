@@ -10,6 +10,7 @@
 #include "simulation/SimulatedBootloader.h"
 #include "firmware/SystemGuard.h"
 #include "firmware/UpgradePorts.h"
+#include "firmware/WizardTexts.h"
 #include "model/RegularFileRead.h"
 #include <juce_events/juce_events.h>
 #include <iostream>
@@ -22,11 +23,9 @@ namespace omro::cli
 
 namespace
 {
-    const char* const warningTitle = "Firmware Upgrader about to start";
-    const char* const warningText =
-        "\n* IMPORTANT WARNING! *\n\nFAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR DEVICE!!\n\n"
-        "- Connect ONLY the device you want to update\n- Make sure the power supply is connected (if any)\n"
-        "- Connect device directly to computer (no hub)\n- Do not touch device during firmware update";
+    // The wizard's own words.
+    const char* const warningTitle = vexlar::startWarningTitle;
+    const char* const warningText = vexlar::startWarning;
 
     constexpr int upgradePortsWaitMs = 10000;
 
@@ -250,7 +249,7 @@ namespace
             // As the wizard does when it closes: a device left in upgrade mode is told to reset.
             handler.closePorts();
             vexlar::sendResetToUpgradePorts();
-            return failWith ("Could not open the selected MIDI input device: " + upgradePort);
+            return failWith (vexlar::portsNotOpenText + upgradePort);
         }
 
         const auto result = handler.uploadFirmware();
@@ -346,14 +345,13 @@ int runUpgrade (const juce::StringArray& args)
 
     if (! vexlar::isIdentified (code))
         return failWith (vexlar::isUpgradePortName (*portName)
-                             ? "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again."
-                             : "This device is not able to be upgraded by this software.");
+                             ? vexlar::alreadyInUpgradeModeText : vexlar::notUpgradableText);
 
     // A release is downloaded here and taken as it comes, as the wizard takes it; a local file must
     // exist and fit the product.
     juce::TemporaryFile downloadedImage;
     auto imageFile = downloadedImage.getFile();
-    juce::String shownImageName = "The downloaded file";
+    juce::String shownImageName = vexlar::downloadedImageName;
 
     if (fileName.has_value())
     {

@@ -49,7 +49,8 @@ public:
     // Undo and redo within the current mode; false when there was nothing to do.
     bool undo();
     bool redo();
-    // Forgets every mode's undo history and takes the maps as they are as unchanged (tests).
+    // Forgets every mode's undo history and takes the maps as they are as unchanged (tests, and the page's
+    // maps restored from an earlier visit).
     void clearHistory();
 
     // Whether a mode's map differs from what it was when last loaded or saved. Only a load and a save

@@ -31,8 +31,13 @@ namespace
 }
 
 SimulatedBootloader::SimulatedBootloader (const juce::String& portName, bool startInUpgradeMode)
+    : SimulatedBootloader (portName, identifyProduct (portName), startInUpgradeMode)
+{
+}
+
+SimulatedBootloader::SimulatedBootloader (const juce::String& portName, ProductCode product, bool startInUpgradeMode)
     : productPortName (portName),
-      productCode (identifyProduct (portName)),
+      productCode (product),
       upgradeMode (startInUpgradeMode)
 {
     jassert (isIdentified (productCode));

@@ -28,6 +28,8 @@ public:
 
     // The product is the one the port name identifies.
     explicit SimulatedBootloader (const juce::String& productPortName, bool startInUpgradeMode = false);
+    // A product under a port name that need not name it, as a system's driver may call it "USB Audio Device".
+    SimulatedBootloader (const juce::String& portName, ProductCode product, bool startInUpgradeMode = false);
     ~SimulatedBootloader() override;
 
     juce::StringArray getOutputPortNames() const override;

@@ -257,6 +257,13 @@ EMSCRIPTEN_KEEPALIVE void omro_reset_map()
     model().resetCurrentMap();
 }
 
+// Every mode's undo history forgotten and the maps taken as unchanged: maps restored from an earlier visit
+// come back without steps that would lead back to the factory maps.
+EMSCRIPTEN_KEEPALIVE void omro_forget_history()
+{
+    model().clearHistory();
+}
+
 EMSCRIPTEN_KEEPALIVE int omro_undo()
 {
     return model().undo() ? 1 : 0;

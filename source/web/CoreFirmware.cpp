@@ -9,6 +9,8 @@
 #include "firmware/MidiInputHandler.h"
 #include "firmware/ProductCatalogue.h"
 #include "firmware/UpgradePorts.h"
+#include "firmware/ConnectChoice.h"
+#include "firmware/WizardTexts.h"
 #include "model/ZentrolaProX.h"
 #include <emscripten/emscripten.h>
 
@@ -89,6 +91,69 @@ EMSCRIPTEN_KEEPALIVE const char* omro_check_port_fits (const char* portName)
 EMSCRIPTEN_KEEPALIVE int omro_is_upgrade_port_name (const char* portName)
 {
     return vexlar::isUpgradePortName (juce::String::fromUTF8 (portName)) ? 1 : 0;
+}
+
+// What the wizard says, the desktop's own texts: titles, boxes and the five steps (online, as the page runs).
+EMSCRIPTEN_KEEPALIVE const char* omro_wizard_texts()
+{
+    juce::Array<juce::var> steps;
+
+    for (int step = 0; step < 5; ++step)
+    {
+        auto object = std::make_unique<juce::DynamicObject>();
+        object->setProperty ("name", vexlar::wizardStepName (step, true));
+        object->setProperty ("text", vexlar::wizardStepDescription (step, true));
+        steps.add (juce::var (object.release()));
+    }
+
+    auto texts = std::make_unique<juce::DynamicObject>();
+    const auto set = [&texts] (const char* key, const char* text) { texts->setProperty (key, juce::String::fromUTF8 (text)); };
+    set ("title", vexlar::wizardTitle);
+    set ("startWarningTitle", vexlar::startWarningTitle);
+    set ("startWarning", vexlar::startWarning);
+    set ("progressHeading", vexlar::progressHeadingText);
+    set ("noteLabel", vexlar::noteLabelText);
+    set ("note", vexlar::noteInstruction);
+    set ("deviceChooserTitle", vexlar::deviceChooserTitle);
+    set ("alreadyInUpgradeMode", vexlar::alreadyInUpgradeModeText);
+    set ("notUpgradable", vexlar::notUpgradableText);
+    set ("wrongUpgradePortTitle", vexlar::wrongUpgradePortTitle);
+    set ("wrongUpgradePort", vexlar::wrongUpgradePortText);
+    set ("portsNotOpenTitle", vexlar::portsNotOpenTitle);
+    set ("portsNotOpen", vexlar::portsNotOpenText);
+    set ("releaseChooserTitle", vexlar::releaseChooserTitle);
+    set ("localFileChoice", vexlar::localFileChoiceText);
+    set ("serverFailureAdvice", vexlar::serverFailureAdvice);
+    set ("noMatchingFirmware", vexlar::noMatchingFirmwareText);
+    set ("downloadFailedTitle", vexlar::downloadFailedTitle);
+    set ("downloadFailed", vexlar::downloadFailedText);
+    set ("imageRefusedTitle", vexlar::imageRefusedTitle);
+    set ("downloadedImageName", vexlar::downloadedImageName);
+    set ("uploadSucceededTitle", vexlar::uploadSucceededTitle);
+    set ("uploadSucceeded", vexlar::uploadSucceededText);
+    set ("uploadFailedTitle", vexlar::uploadFailedTitle);
+    texts->setProperty ("steps", steps);
+    return replyJson (juce::var (texts.release()));
+}
+
+// What Connect makes of the chosen port for the product the wizard was opened for: its kind, the product
+// it is taken as, and for an unnamed device the question to ask first.
+EMSCRIPTEN_KEEPALIVE const char* omro_connect_choice (const char* portName, int launcherCode)
+{
+    using Kind = vexlar::ConnectChoice::Kind;
+    const auto name = juce::String::fromUTF8 (portName);
+    const auto choice = vexlar::readConnectChoice (name, launcherCode, false);
+    const char* kind = choice.kind == Kind::identified ? "identified"
+                     : choice.kind == Kind::unnamedDevice ? "unnamed-device"
+                     : choice.kind == Kind::inUpgradeMode ? "in-upgrade-mode" : "not-upgradable";
+
+    juce::NamedValueSet reply { { "kind", kind }, { "product", choice.product },
+                                { "productName", vexlar::productName (choice.product) } };
+
+    if (choice.kind == Kind::unnamedDevice)
+        reply.set ("question", vexlar::unnamedDeviceQuestion (name, choice.product));
+
+    return replyJson (okReply (reply));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* omro_check_image (int code, const char* fileName, const juce::uint8* data, int size)

@@ -61,6 +61,7 @@
     Module["modes"] = catalogue.modes;
     Module["products"] = catalogue.products;
     Module["about"] = catalogue.about;
+    Module["wizardTexts"] = json("omro_wizard_texts");
     if (chained) chained();
   };
   Object.defineProperty(Module, "uploading", { get: function () { return page.uploading; } });
@@ -73,6 +74,7 @@
   Module["setMode"] = function (mode) { return json("omro_set_mode", ["string"], [mode]); };
   Module["setProduct"] = function (product) { return json("omro_set_product", ["string"], [product]); };
   Module["resetMap"] = function () { call("omro_reset_map", null, [], []); };
+  Module["forgetHistory"] = function () { call("omro_forget_history", null, [], []); };
   Module["undo"] = function () { return call("omro_undo", "number", [], []) === 1; };
   Module["redo"] = function () { return call("omro_redo", "number", [], []) === 1; };
 
@@ -133,6 +135,12 @@
   };
   Module["isUpgradePortName"] = function (portName) {
     return call("omro_is_upgrade_port_name", "number", ["string"], [portName]) === 1;
+  };
+
+  Module["connectChoice"] = function (portName, product) {
+    var reply = json("omro_connect_choice", ["string", "number"], [portName, codeOf(product)]);
+    delete reply.ok;
+    return reply;
   };
 
   Module["checkFirmwareImage"] = function (product, fileName, image) {

@@ -48,3 +48,33 @@ test("a touch finds the controls that send its message on the product's picture,
     assert.deepEqual(core.touchedControls(Uint8Array.from(bytes)), ids, `${bytes} on the ${product}`);
   }
 });
+
+test("Connect's port in the wizard: named, an unnamed device to confirm as the model shown, or refused", async () => {
+  const core = await loadCore();
+  const cases = [
+    ["Zentrola Pro XS", "X", { kind: "identified", product: 130, productName: "ZentrolaPro XS" }],
+    ["USB Audio Device", "XS", { kind: "unnamed-device", product: 130, productName: "ZentrolaPro XS" }],
+    ["Vexlar firmware upgrade", "X", { kind: "in-upgrade-mode", product: 2000, productName: "Unknown" }],
+    ["Some synthesizer", "X", { kind: "not-upgradable", product: 2000, productName: "Unknown" }],
+  ];
+  for (const [port, product, expected] of cases) {
+    const { question, ...choice } = core.connectChoice(port, product);
+    assert.deepEqual(choice, expected, port);
+    assert.equal(question !== undefined, expected.kind === "unnamed-device", port);
+  }
+  assert.match(core.connectChoice("USB Audio Device", "XS").question, /^"USB Audio Device" does not say which product it is\.[^]*ZentrolaPro XS/);
+  assert.equal(core.wizardTexts.notUpgradable, "This device is not able to be upgraded by this software.");
+  assert.deepEqual(core.wizardTexts.steps.map((step) => step.name), ["Connect", "Erase", "Activate", "Select Version", "Upgrade"]);
+});
+
+test("maps restored from an earlier visit come back without an undo history and as unchanged", async () => {
+  const core = await loadCore();
+  core.setMode("user-defined");
+  core.setControl(1, { type: 11, channel: 5, value: 7 });
+  const kept = core.save();
+  const fresh = await loadCore();
+  assert.equal(fresh.load(kept.bytes, "kept.omro").ok, true);
+  fresh.forgetHistory();
+  assert.deepEqual([fresh.state().mode, fresh.state().canUndo, fresh.state().changed], ["user-defined", false, false]);
+  assert.match(fresh.control(1).hover, /CC 7, channel 5/);
+});

@@ -8,9 +8,18 @@ function element<T extends HTMLElement>(id: string): T {
 }
 export { element };
 
+// The message box shows one question at a time: one asked while another is open waits for its answer.
+let boxFree: Promise<unknown> = Promise.resolve();
+
 // Shows TITLE and TEXT with one button per answer; resolves with the answer clicked (the last one when the
 // box is closed with Escape).
 export function ask<A extends string>(title: string, text: string, answers: readonly A[]): Promise<A> {
+    const answered = boxFree.then(() => showBox(title, text, answers));
+    boxFree = answered.catch(() => undefined);
+    return answered;
+}
+
+function showBox<A extends string>(title: string, text: string, answers: readonly A[]): Promise<A> {
     const box = element<HTMLDialogElement>("message-box");
     element("message-box-title").textContent = title;
     element("message-box-text").textContent = text;
@@ -38,7 +47,8 @@ export function tell(title: string, text: string): Promise<"OK"> {
 }
 
 // Lets the user pick one of NAMES in the port chooser; resolves with the name, or null for Cancel or Escape.
-// EMPTY is said instead of the list when there is nothing to choose.
+// EMPTY is said instead of the list when there is nothing to choose. Return in the list, or a double click
+// on an entry, takes the highlighted entry as the OK button does.
 export function choosePort(title: string, names: string[], okText: string, empty: string): Promise<string | null> {
     const box = element<HTMLDialogElement>("device-box");
     const list = element<HTMLSelectElement>("device-list");
@@ -49,6 +59,12 @@ export function choosePort(title: string, names: string[], okText: string, empty
     const emptyText = element("device-list-empty");
     emptyText.textContent = empty;
     emptyText.hidden = names.length > 0;
+    list.onkeydown = (event) => {
+        if (event.key !== "Enter" || !list.value) return;
+        event.preventDefault();
+        box.close("ok");
+    };
+    list.ondblclick = () => { if (list.value) box.close("ok"); };
     return new Promise((resolve) => {
         box.addEventListener("close", () => {
             resolve(box.returnValue === "ok" && list.value ? list.value : null);

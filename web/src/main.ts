@@ -2,13 +2,15 @@
 // and forwards; the core module (the desktop's C++) decides every caption, choice, edit, file and transfer.
 import type { Control, ModeKey, OmroCore, ProductKey } from "../omro-core.js";
 import { ask, choosePort, element, tell } from "./dialogs.js";
-import { saveBytes, storedMap, storeMap } from "./files.js";
+import { saveBytes, storedMaps, storeMaps, type MapHistory, type StoredMap } from "./files.js";
 import { inputNamed, midiFailureText, outputNamed, portNames, requestAccess, sendScheduled } from "./midi.js";
 import { drawSurface, labelSurface, nearestControl, type SurfacePicture } from "./surface.js";
 import { openFirmwareWizard } from "./wizard.js";
 
 const notEditableTip = "Only User Defined (MCP) mode can be edited.";
 const fixedTip = "This control's message is fixed.";
+// How many steps of each mode's undo history either way are kept for the next visit.
+const historyDepth = 20;
 
 class Panel {
     private picture: SurfacePicture | null = null;
@@ -24,6 +26,11 @@ class Panel {
     // from an earlier visit that was never saved then is still unsaved work. Each mode keeps its own map,
     // so an edit of one stays unsaved while another is shown.
     private readonly unsavedModes = new Set<ModeKey>();
+    // What the browser's storage keeps of each mode that has been shown, so that a reload or a closed tab
+    // loses no mode's work: its map, file name and unsaved mark.
+    private readonly keptMaps = new Map<ModeKey, StoredMap>();
+    // A save's file chooser is open: a second Save File waits for nothing and does nothing.
+    private saving = false;
     // Commands still running, and how many have ended: the panel is aria-busy while one runs, and its
     // data-commands-ended attribute tells a script or a test that a command has acted, whatever it did.
     private running = 0;
@@ -37,14 +44,7 @@ class Panel {
     constructor(private readonly core: OmroCore) {}
 
     start(): void {
-        const stored = storedMap();
-        if (stored) {
-            const loaded = this.core.load(stored.bytes, stored.fileName);
-            if (loaded.ok) {
-                this.fileNames.set(loaded.mode, stored.fileName);
-                if (stored.unsaved) this.unsavedModes.add(loaded.mode);
-            }
-        }
+        this.restore();
         element("about-copyright").textContent = this.core.about.copyright;
         element<HTMLAnchorElement>("about-link").href = this.core.about.websiteUrl;
         this.modeBox.replaceChildren(...this.core.modes.map((mode, i) => new Option(`${i + 1}) ${mode.name}`, mode.key)));
@@ -52,6 +52,64 @@ class Panel {
         this.refresh();
         element("panel").setAttribute("aria-busy", "false");
         element("panel").dataset.commandsEnded = "0";
+    }
+
+    // Every mode's map as the last visit left it, with as much of its undo history as was kept: the oldest
+    // map kept is loaded with no history before it (else Undo would lead back to the factory map), the
+    // later ones as steps of the history, which is then undone to where the user was. A map never saved
+    // to a file is still unsaved work.
+    private restore(): void {
+        const stored = storedMaps();
+        if (!stored) return;
+        const replays: { mode: ModeKey; map: StoredMap }[] = [];
+        for (const map of stored.maps) {
+            const loaded = this.core.load(map.history ? map.history.maps[0] : map.bytes, map.fileName || undefined);
+            if (!loaded.ok) continue;
+            this.keptMaps.set(loaded.mode, { ...map, history: undefined });
+            if (map.fileName) this.fileNames.set(loaded.mode, map.fileName);
+            if (map.unsaved) this.unsavedModes.add(loaded.mode); else this.unsavedModes.delete(loaded.mode);
+            if (map.history) replays.push({ mode: loaded.mode, map });
+        }
+        this.core.forgetHistory();
+        for (const { mode, map } of replays) {
+            const history = map.history as MapHistory;
+            const later = history.maps.slice(1);
+            const replayed = later.every((bytes) => { const step = this.core.load(bytes, map.fileName || undefined); return step.ok && step.mode === mode; });
+            if (replayed) for (let i = history.position; i < later.length; ++i) this.core.undo();
+            else this.core.load(map.bytes, map.fileName || undefined);
+            // As the map now shown is the one kept, it counts as changed no more than the mark says.
+            this.core.save();
+        }
+        if (stored.product === "X" || stored.product === "XS") this.core.setProduct(stored.product);
+        if (this.core.modes.some((mode) => mode.key === stored.shown)) this.core.setMode(stored.shown as ModeKey);
+    }
+
+    // Every mode's undo history, at most historyDepth steps either way, into the browser's storage with the
+    // maps. It is read by walking the history (undo, then redo) and going back to where the user was.
+    private keepHistories(): void {
+        if (this.core.uploading) return;
+        const shown = this.core.state();
+        for (const [mode, kept] of this.keptMaps) {
+            this.core.setMode(mode);
+            const state = this.core.state();
+            kept.history = state.canUndo || state.canRedo ? this.walkHistory() : undefined;
+        }
+        this.core.setMode(shown.mode);
+        storeMaps({ shown: shown.mode, product: shown.product, maps: [...this.keptMaps.values()] });
+    }
+
+    private walkHistory(): MapHistory | undefined {
+        const maps: Uint8Array[] = [];
+        const keep = () => { const saved = this.core.save(); if (saved.ok) maps.push(saved.bytes); return saved.ok; };
+        let back = 0;
+        while (back < historyDepth && this.core.undo()) back++;
+        let ok = keep();
+        let forward = 0;
+        while (forward < back + historyDepth && this.core.redo()) { forward++; ok = keep() && ok; }
+        for (let i = back; i < forward; ++i) this.core.undo();
+        // The walk saved other maps than the one shown: that one is the map kept, as after every change.
+        this.core.save();
+        return ok ? { maps, position: back } : undefined;
     }
 
     private unsaved(mode: ModeKey = this.core.state().mode): boolean {
@@ -71,8 +129,8 @@ class Panel {
         this.typeBox.addEventListener("change", () => this.edit({ type: Number(this.typeBox.value) }));
         this.channelBox.addEventListener("change", () => this.edit({ channel: Number(this.channelBox.value) }));
         this.messageBox.addEventListener("change", () => this.edit({ value: Number(this.messageBox.value) }));
-        element("undo-button").addEventListener("click", () => { this.core.undo(); this.refresh(); });
-        element("redo-button").addEventListener("click", () => { this.core.redo(); this.refresh(); });
+        element("undo-button").addEventListener("click", () => this.undoOrRedo(false));
+        element("redo-button").addEventListener("click", () => this.undoOrRedo(true));
         element("product-button").addEventListener("click", () => this.showProduct(this.core.state().product === "X" ? "XS" : "X"));
         element("about-button").addEventListener("click", () => this.showAbout());
         element("load-button").addEventListener("click", () => element<HTMLInputElement>("load-input").click());
@@ -88,6 +146,10 @@ class Panel {
         element("firmware-button").addEventListener("click", () => void openFirmwareWizard(this.core, this.access, this.core.state().product));
 
         document.addEventListener("keydown", (event) => this.keyDown(event));
+        // The undo histories are kept when the page is left (closed, reloaded, or hidden, which may be the
+        // last the page hears).
+        window.addEventListener("pagehide", () => this.keepHistories());
+        document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") this.keepHistories(); });
         window.addEventListener("beforeunload", (event) => {
             // The core cannot be asked anything while it uploads, and leaving then is what matters most.
             if (this.core.uploading || this.anyUnsaved()) event.preventDefault();
@@ -96,13 +158,21 @@ class Panel {
     }
 
     private keyDown(event: KeyboardEvent): void {
-        if (document.querySelector("dialog[open]")) return;
         const letter = event.key.toLowerCase();
-        if ((event.ctrlKey || event.metaKey) && !event.altKey && (letter === "z" || letter === "y")) {
-            if (event.target instanceof HTMLSelectElement) return;
+        const commandKey = (event.ctrlKey || event.metaKey) && !event.altKey;
+        if (commandKey && (letter === "s" || letter === "o")) {
+            // The page's Save File and Load File, never the browser's "Save page as" or its file opener.
             event.preventDefault();
-            if (letter === "z" && !event.shiftKey) this.core.undo(); else this.core.redo();
-            this.refresh();
+            if (document.querySelector("dialog[open]")) return;
+            if (letter === "s") void this.command(() => this.saveFile());
+            else element<HTMLInputElement>("load-input").click();
+            return;
+        }
+        if (document.querySelector("dialog[open]")) return;
+        // Also while a selector has the focus: a select has no text of its own to undo.
+        if (commandKey && (letter === "z" || letter === "y")) {
+            event.preventDefault();
+            this.undoOrRedo(letter === "y" || event.shiftKey);
             return;
         }
         const target = event.target instanceof Element ? event.target.closest<SVGGElement>("[data-control-id]") : null;
@@ -136,6 +206,11 @@ class Panel {
         });
     }
 
+    private undoOrRedo(redo: boolean): void {
+        if (redo) this.core.redo(); else this.core.undo();
+        this.refresh();
+    }
+
     private async command(run: () => Promise<unknown>): Promise<void> {
         const panel = element("panel");
         this.running++;
@@ -167,11 +242,28 @@ class Panel {
         const shared = this.core.sharedMessages();
         labelSurface(this.picture, this.core.controls(), new Set(shared.flatMap((group) => group.ids)));
         this.showSelection();
-        (element("undo-button") as HTMLButtonElement).disabled = !state.canUndo;
-        (element("redo-button") as HTMLButtonElement).disabled = !state.canRedo;
+        this.showHistory(state.canUndo, state.canRedo);
         if (state.changed) this.unsavedModes.add(state.mode);
         const kept = this.core.save();
-        if (kept.ok) storeMap({ bytes: kept.bytes, fileName: this.fileNames.get(state.mode) ?? "", unsaved: this.unsavedModes.has(state.mode) });
+        if (kept.ok) {
+            // The history kept with it is read anew when the page is left.
+            this.keptMaps.set(state.mode, { bytes: kept.bytes, fileName: this.fileNames.get(state.mode) ?? "", unsaved: this.unsavedModes.has(state.mode) });
+            storeMaps({ shown: state.mode, product: state.product, maps: [...this.keptMaps.values()] });
+        }
+    }
+
+    // Undo and Redo enabled as the mode's history allows. A button that is disabled while it has the focus
+    // hands it on (to the other one, else to the picture), so that the keyboard never falls to the page.
+    private showHistory(canUndo: boolean, canRedo: boolean): void {
+        const undo = element<HTMLButtonElement>("undo-button");
+        const redo = element<HTMLButtonElement>("redo-button");
+        const focused = document.activeElement;
+        undo.disabled = !canUndo;
+        redo.disabled = !canRedo;
+        if (!(focused === undo && !canUndo) && !(focused === redo && !canRedo)) return;
+        const other = focused === undo ? redo : undo;
+        const control = this.picture?.root.querySelector<SVGGElement>('[data-control-id][tabindex="0"]');
+        (other.disabled ? control ?? this.modeBox : other).focus();
     }
 
     private select(id: number): void {
@@ -266,6 +358,11 @@ class Panel {
     }
 
     private async loadFile(file: File): Promise<void> {
+        // The core cannot be asked anything while it uploads (a file dropped on the wizard).
+        if (this.core.uploading) {
+            await tell("Load Mapping", `${file.name}: a mapping cannot be loaded while the firmware upgrade runs. Load it again once the upgrade has ended.`);
+            return;
+        }
         const bytes = new Uint8Array(await file.arrayBuffer());
         // A file that will not load replaces nothing: no question, the load says why.
         const target = this.core.fileMode(bytes, file.name);
@@ -281,6 +378,16 @@ class Panel {
     }
 
     private async saveFile(): Promise<boolean> {
+        if (this.saving) return false;
+        this.saving = true;
+        try {
+            return await this.saveShownMap();
+        } finally {
+            this.saving = false;
+        }
+    }
+
+    private async saveShownMap(): Promise<boolean> {
         const saved = this.core.save();
         if (!saved.ok) {
             await tell("Save Mapping", saved.error);

@@ -1,28 +1,14 @@
 // The firmware upgrade wizard in the page: the desktop's five steps (Connect, Erase, Activate, Select
-// Version, Upgrade) with its texts, over Web MIDI; the releases come from the firmware server through the
-// page's fetch, or the image from a local file. Which port is which product, which requests enter the upgrade
-// mode, whether an image fits and the whole upload with its reset are the core's.
-import type { OmroCore, ProductKey } from "../omro-core.js";
+// Version, Upgrade) with its texts, which come from the core, over Web MIDI; the releases come from the
+// firmware server through the page's fetch, or the image from a local file. Which port is which product,
+// which requests enter the upgrade mode, whether an image fits and the whole upload with its reset are the
+// core's.
+import type { OmroCore, ProductKey, WizardTexts } from "../omro-core.js";
 import { ask, choosePort, element, tell } from "./dialogs.js";
 import { inputNamed, midiFailureText, outputNamed, requestAccess } from "./midi.js";
 
-const deviceChooserTitle = "Choose Your Vexlar Device";
-const serverFailureAdvice = "Choose a firmware file (.bin) on this computer instead.";
-const noMatchingFirmwareText = "No firmware matches in the server, please try again manually!";
-const localFileText = "A file on this computer\u2026";
 const imageDownloadDeadlineMs = 60_000;
 const catalogueDeadlineMs = 10_000;
-const startWarning = "\n* IMPORTANT WARNING! *\n\nFAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR DEVICE!!\n\n"
-    + "- Connect ONLY the device you want to update\n- Make sure the power supply is connected (if any)\n"
-    + "- Connect device directly to computer (no hub)\n- Do not touch device during firmware update";
-
-const steps = [
-    { name: "Connect", text: "Please connect your Vexlar device and click \"Connect\" button to create the connection." },
-    { name: "Erase", text: "Click \"Erase\" button to enter into \"Firmware upgrade mode\"." },
-    { name: "Activate", text: "Click \"Activate\" button to activate the \"Firmware upgrade mode\"." },
-    { name: "Select Version", text: "Click \"Select Version\", the process will automatically search for the most up to date firmware for your device at our website." },
-    { name: "Upgrade", text: "Click \"Upgrade\" to start the file upload process." },
-] as const;
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -38,11 +24,16 @@ class FirmwareWizard {
     private image: { fileName: string; bytes: Uint8Array } | null = null;
     private readonly buttons: HTMLButtonElement[] = [];
     private readonly box = element<HTMLDialogElement>("wizard");
+    private readonly texts: WizardTexts;
 
     constructor(private readonly core: OmroCore, private readonly access: MIDIAccess, private readonly launchProduct: ProductKey) {
         this.product = launchProduct;
+        this.texts = core.wizardTexts;
+        element("wizard-status").textContent = this.texts.progressHeading;
+        element("wizard-note-label").textContent = this.texts.noteLabel;
+        element("wizard-note").textContent = this.texts.note;
         const list = element("wizard-steps");
-        list.replaceChildren(...steps.map((step, i) => {
+        list.replaceChildren(...this.texts.steps.map((step, i) => {
             const item = document.createElement("li");
             const button = document.createElement("button");
             button.type = "button";
@@ -70,7 +61,7 @@ class FirmwareWizard {
     }
 
     private setTitleSuffix(text: string): void {
-        element("wizard-title").textContent = text ? `Firmware Upgrade: ${text}` : "Firmware Upgrade";
+        element("wizard-title").textContent = text ? `${this.texts.title}: ${text}` : this.texts.title;
     }
 
     private setStatus(text: string): void {
@@ -114,20 +105,23 @@ class FirmwareWizard {
     private async connect(): Promise<void> {
         this.deviceName = "";
         this.setStep(-1);
-        const name = await choosePort(deviceChooserTitle, this.inputNames(), "OK", "No MIDI device found: connect the device, then click Connect again.");
+        const name = await choosePort(this.texts.deviceChooserTitle, this.inputNames(), "OK", "No MIDI device found: connect the device, then click Connect again.");
         if (!name) { this.setTitleSuffix(""); return; }
         this.deviceName = name;
-        const identity = this.core.identifyProduct(name);
-        if (identity.identified) {
-            this.product = identity.code;
-            this.setTitleSuffix(identity.name);
+        const choice = this.core.connectChoice(name, this.launchProduct);
+        // A port that names no product (the note advises "USB Audio Device") is the launcher's product on
+        // the user's word.
+        const taken = choice.kind === "identified"
+            || (choice.kind === "unnamed-device" && await ask(this.texts.title, choice.question ?? "", ["OK", "Cancel"] as const) === "OK");
+        if (taken) {
+            this.product = choice.product;
+            this.setTitleSuffix(choice.productName);
             this.setStep(0);
             return;
         }
         this.product = this.launchProduct;
-        await tell("Firmware Upgrade", this.core.isUpgradePortName(name)
-            ? "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again."
-            : "This device is not able to be upgraded by this software.");
+        this.deviceName = "";
+        await tell(this.texts.title, choice.kind === "in-upgrade-mode" ? this.texts.alreadyInUpgradeMode : this.texts.notUpgradable);
     }
 
     private async erase(): Promise<void> {
@@ -142,14 +136,14 @@ class FirmwareWizard {
     private async activate(): Promise<void> {
         this.setStep(1);
         await sleep(500);
-        const name = await choosePort(deviceChooserTitle, this.inputNames(), "OK", "No MIDI device found.");
+        const name = await choosePort(this.texts.deviceChooserTitle, this.inputNames(), "OK", "No MIDI device found.");
         if (!name) return;
         if (!this.core.isUpgradePortName(name)) {
-            await tell("Step 3", "Please select the unit \"Vexlar firmware upgrade\"");
+            await tell(this.texts.wrongUpgradePortTitle, this.texts.wrongUpgradePort);
             return;
         }
         if (!inputNamed(this.access, name) || !outputNamed(this.access, name)) {
-            await tell("Midi Device", `Could not open the selected MIDI input device: ${name}`);
+            await tell(this.texts.portsNotOpenTitle, this.texts.portsNotOpen + name);
             return;
         }
         this.upgradePortName = name;
@@ -170,15 +164,15 @@ class FirmwareWizard {
         const read = this.core.firmwareReleases(this.product, answer);
         if (read.ok) {
             const labels = read.releases.map((release) => release.label);
-            const chosen = await choosePort("Firmware Version", [...labels, localFileText], "OK", "");
+            const chosen = await choosePort(this.texts.releaseChooserTitle, [...labels, this.texts.localFileChoice], "OK", "");
             if (!chosen) return;
             const release = read.releases[labels.indexOf(chosen)];
             if (release) {
                 await this.download(release.url);
                 return;
             }
-        } else if (read.error !== noMatchingFirmwareText) {
-            await tell("Select Version", `${read.error}\n${serverFailureAdvice}`);
+        } else if (read.error !== this.texts.noMatchingFirmware) {
+            await tell(this.texts.steps[3].name, `${read.error}\n${this.texts.serverFailureAdvice}`);
         }
         await this.loadFile();
     }
@@ -192,10 +186,10 @@ class FirmwareWizard {
             bytes = null;
         }
         if (!bytes) {
-            await tell("Firmware Donwload", "Could not download firmware file");
+            await tell(this.texts.downloadFailedTitle, this.texts.downloadFailed);
             return;
         }
-        const fileName = decodeURIComponent(new URL(url).pathname.split("/").pop() || "") || "The downloaded file";
+        const fileName = decodeURIComponent(new URL(url).pathname.split("/").pop() || "") || this.texts.downloadedImageName;
         await this.takeImage(fileName, bytes);
     }
 
@@ -215,7 +209,7 @@ class FirmwareWizard {
     private async takeImage(fileName: string, bytes: Uint8Array): Promise<void> {
         const check = this.core.checkFirmwareImage(this.product, fileName.toLowerCase(), bytes);
         if (!check.ok) {
-            await tell("Load File", check.error);
+            await tell(this.texts.imageRefusedTitle, check.error);
             return;
         }
         this.image = { fileName, bytes };
@@ -226,7 +220,7 @@ class FirmwareWizard {
         const input = inputNamed(this.access, this.upgradePortName);
         const output = outputNamed(this.access, this.upgradePortName);
         if (!this.image || !input || !output) {
-            await tell("Firmware Upgrade Error", `Could not open the selected MIDI input device: ${this.upgradePortName}`);
+            await tell(this.texts.uploadFailedTitle, this.texts.portsNotOpen + this.upgradePortName);
             return;
         }
         this.setStep(3);
@@ -253,12 +247,12 @@ class FirmwareWizard {
             stop.hidden = true;
             close.disabled = false;
         }
-        this.setStatus("Firmware Upgrade");
+        this.setStatus(this.texts.title);
         if (result.ok) {
-            await tell("Firmware Upgrade Success", "Your firmware has been upgraded!");
+            await tell(this.texts.uploadSucceededTitle, this.texts.uploadSucceeded);
             this.setStep(4);
         } else {
-            await tell("Firmware Upgrade Error", result.error);
+            await tell(this.texts.uploadFailedTitle, result.error);
         }
         this.setStep(-1);
         this.deviceName = "";
@@ -269,10 +263,10 @@ class FirmwareWizard {
 export async function openFirmwareWizard(core: OmroCore, known: MIDIAccess | null, product: ProductKey): Promise<MIDIAccess | null> {
     const access = known ?? await requestAccess();
     if (typeof access === "string") {
-        await tell("Firmware Upgrade", midiFailureText[access]);
+        await tell(core.wizardTexts.title, midiFailureText[access]);
         return null;
     }
-    if (await ask("Firmware Upgrader about to start", startWarning, ["OK", "Cancel"] as const) !== "OK") return access;
+    if (await ask(core.wizardTexts.startWarningTitle, core.wizardTexts.startWarning, ["OK", "Cancel"] as const) !== "OK") return access;
     new FirmwareWizard(core, access, product).open();
     return access;
 }

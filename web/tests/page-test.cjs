@@ -8,7 +8,7 @@ const {
     consoleErrors, surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser,
     openPage, closePage, caption, choose, editRec1, answerBox, panelActs, connectTo, loadThroughPicker, leavingIsAsked,
     wizardStep, pickPort, firmwareServer, catalogueUrl, wizardUpToSelectVersion, upgradeReady, wizardUpToUpgrade,
-    testImage,
+    testImage, plugBootloader, wizardStepActs,
 } = require("./page-harness.cjs");
 
 const shots = path.resolve(process.env.SHOTS);
@@ -92,6 +92,132 @@ test("undo, redo, save, the questions before loading over or leaving unsaved wor
     await page.reload({ waitUntil: "load" });
     await page.waitForSelector('main[aria-busy="false"]');
     expect((await caption(page, 2)).includes("CC 9, channel 3"), "the map did not outlive the visit");
+    await closePage(page);
+});
+
+test("every mode's map outlives the visit: a User Defined edit, MCP shown and an MCP file loaded, a reload: the edit is back, still unsaved, with its undo history", async (browser, address) => {
+    const page = await openPage(browser, address);
+    await choose(page, "#control-mode", "user-defined");
+    const factory = await caption(page, 1);
+    await editRec1(page);
+    await choose(page, "#control-mode", "mackie");
+    const mcpFile = path.join(work, "mcp-kept.omro");
+    omroCli("new", "--mode", "mackie", "--force", mcpFile);
+    await panelActs(page, () => loadThroughPicker(page, mcpFile));
+    expect(!(await page.$("#message-box[open]")), "loading over the unchanged MCP map asked");
+
+    // The browser asks before the reload, for the User Defined edit; the test leaves all the same.
+    const asked = new Promise((resolve) => page.once("dialog", async (dialog) => { resolve(dialog.type()); await dialog.accept(); }));
+    await page.reload({ waitUntil: "load" });
+    expect(await asked === "beforeunload", "the reload was not asked about");
+    await page.waitForSelector('main[aria-busy="false"]');
+    expect(await page.$eval("#control-mode", (box) => box.value) === "mackie", "the reload did not show the mode shown before");
+    expect(await leavingIsAsked(page), "after the reload, leaving with the User Defined edit unsaved was not asked about");
+    await choose(page, "#control-mode", "user-defined");
+    expect((await caption(page, 1)).includes("CC 7, channel 5"), `after the reload the User Defined REC 1 reads "${await caption(page, 1)}"`);
+    const question = await panelActs(page, async () => {
+        await loadThroughPicker(page, mapFile("rec4.omro", ["4", "--type", "cc", "--chan", "4", "--value", "4"]));
+        return answerBox(page, "Cancel");
+    });
+    expect(question.title === "Unsaved Mapping" && question.text.includes("The User Defined (MCP) mapping"),
+           `loading over the restored edit was not asked about: ${JSON.stringify(question)}`);
+
+    // The edit's three steps (type, channel, message) undo back to the factory's REC 1, and no further.
+    for (let step = 0; step < 3; ++step) await page.click("#undo-button");
+    expect(await caption(page, 1) === factory && await page.$eval("#undo-button", (button) => button.disabled),
+           `three undos after the reload left REC 1 reading "${await caption(page, 1)}" (the factory's: "${factory}")`);
+    await page.click("#redo-button");
+    expect(await caption(page, 1) !== factory, "Redo after the reload did nothing");
+    await closePage(page);
+});
+
+// Presses KEY with the modifiers held.
+async function pressWith(page, modifiers, key) {
+    for (const modifier of modifiers) await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    for (const modifier of [...modifiers].reverse()) await page.keyboard.up(modifier);
+}
+
+const focusedName = (page) => page.evaluate(() => (document.activeElement === document.body ? "the page's body"
+    : document.activeElement.id || document.activeElement.getAttribute("data-control-id")));
+
+test("the keys: undo and redo with a selector focused, the focus when Undo or Redo goes off, Ctrl+S, Ctrl+O, one Save File at a time", async (browser, address) => {
+    const page = await openPage(browser, address);
+    await editRec1(page);
+    const edited = await caption(page, 1);
+    await page.focus("#message");
+    for (const [modifiers, key, wanted, what] of [
+        [["Control"], "z", "undone", "Ctrl+Z"], [["Control", "Shift"], "z", edited, "Ctrl+Shift+Z"],
+        [["Control"], "z", "undone", "Ctrl+Z"], [["Control"], "y", edited, "Ctrl+Y"],
+    ]) {
+        await pressWith(page, modifiers, key);
+        const now = await caption(page, 1);
+        expect(wanted === "undone" ? now !== edited : now === wanted, `${what} with the Message selector focused left REC 1 reading "${now}"`);
+    }
+    expect(await focusedName(page) === "message", `the keys took the focus to ${await focusedName(page)}`);
+
+    for (const [button, other] of [["undo-button", "redo-button"], ["redo-button", "undo-button"]]) {
+        while (!(await page.$eval(`#${button}`, (b) => b.disabled))) await page.click(`#${button}`);
+        const focused = await focusedName(page);
+        expect(focused === other, `once ${button} went off the focus was on ${focused}`);
+    }
+
+    await panelActs(page, () => pressWith(page, ["Control"], "s"));
+    const made = fs.readFileSync(mapFile("rec1-keys.omro", ["1", "--type", "cc", "--chan", "5", "--value", "7"]));
+    const saved = await page.evaluate(() => window.omroSaved);
+    expect(saved.length === 1 && Buffer.from(saved[0]).equals(made), `Ctrl+S saved ${saved.length} maps, not the one shown`);
+
+    const [chooser] = await Promise.all([page.waitForFileChooser(), pressWith(page, ["Control"], "o")]);
+    await panelActs(page, () => chooser.accept([mapFile("rec2-keys.omro", ["2", "--type", "cc", "--chan", "3", "--value", "9"])]));
+    expect((await caption(page, 2)).includes("CC 9, channel 3"), "Ctrl+O did not load the file chosen");
+
+    // A chooser that stays open until released, and refuses a second one meanwhile as the browser's does.
+    await page.evaluate(() => {
+        const real = window.showSaveFilePicker;
+        window.omroPickersAsked = 0;
+        window.showSaveFilePicker = async (options) => {
+            if (window.omroPickersAsked++ > 0 && window.omroReleasePicker) throw new DOMException("File picker already active.", "NotAllowedError");
+            await new Promise((resolve) => { window.omroReleasePicker = resolve; });
+            window.omroReleasePicker = null;
+            return real(options);
+        };
+    });
+    await page.click("#save-button");
+    await page.waitForFunction(() => typeof window.omroReleasePicker === "function");
+    await panelActs(page, () => page.click("#save-button"));
+    expect(!(await page.$("#message-box[open]")) && (await page.evaluate(() => window.omroPickersAsked)) === 1,
+           "a second Save File while the first one's chooser was open did more than nothing");
+    await panelActs(page, () => page.evaluate(() => window.omroReleasePicker()));
+    expect((await page.evaluate(() => window.omroSaved.length)) === 2, "the first Save File did not write once released");
+    await closePage(page);
+});
+
+// Picks NAME in the open port chooser with the keyboard alone: the arrows to it, then Return.
+async function pickPortByKey(page, name) {
+    await page.waitForSelector("#device-box[open]");
+    const names = await page.$$eval("#device-list option", (options) => options.map((o) => o.value));
+    expect(names.includes(name), `the chooser lists ${JSON.stringify(names)}, not ${name}`);
+    for (let i = 0; i < names.indexOf(name); ++i) await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Enter");
+    await page.waitForSelector("#device-box:not([open])");
+}
+
+test("Return or a double click in Connect's list connects to the entry highlighted", async (browser, address) => {
+    const page = await openPage(browser, address, "ports", ["Zentrola Pro XS", surfaceX]);
+    const connection = () => page.$eval("#connection", (p) => p.textContent);
+    await panelActs(page, async () => {
+        await page.click("#connect-button");
+        await pickPortByKey(page, surfaceX);
+    });
+    expect(await connection() === "Connected: ZentrolaPro X", `Return in Connect's list: ${await connection()}`);
+    await panelActs(page, async () => {
+        await page.click("#connect-button");
+        await page.waitForSelector("#device-box[open]");
+        const option = await page.$('#device-list option[value="Zentrola Pro XS"]');
+        await option.click({ count: 2 });
+        await page.waitForSelector("#device-box:not([open])");
+    });
+    expect(await connection() === "Connected: ZentrolaPro XS", `a double click in Connect's list: ${await connection()}`);
     await closePage(page);
 });
 
@@ -285,14 +411,67 @@ test("Select Version: a release from the firmware server is uploaded, and a serv
     }
 });
 
-test("Stop mid-upload ends it with the stopped text and the reset, and leaving the page is asked about meanwhile", async (browser, address) => {
+test("the wizard's texts are the core's, and \"USB Audio Device\" confirmed as the model shown is upgraded, every port list taking Return", async (browser, address) => {
+    const image = testImage(4096);
+    const catalogue = '<list><a pid="94" name="Zentrola Pro X" version="9.9" fw="x/zentrola_pro_x_v9.bin"/></list>';
+    const page = await openPage(browser, address, "ports", ["USB Audio Device", "Some synthesizer"]);
+    await firmwareServer(page, {
+        [catalogueUrl]: { status: 200, body: catalogue, type: "text/xml" },
+        "https://firmware.example.com/vexlar/x/zentrola_pro_x_v9.bin": { status: 200, body: image },
+    });
+    await page.click("#firmware-button");
+    await answerBox(page, "OK");
+    await page.waitForSelector("#wizard[open]");
+    const shown = await page.$eval("#wizard", (w) => ({ note: w.querySelector(".wizard-note").textContent, status: w.querySelector("#wizard-status").textContent,
+                                                        first: w.querySelector("#wizard-step-0").textContent }));
+    expect(shown.note === 'Note: If your connected Vexlar product model name does not appear on the pull-down menu, select "USB Audio Device" as the MIDI In/Out device'
+           && shown.status === "Upgrade Progress"
+           && shown.first === 'Step 1: Please connect your Vexlar device and click "Connect" button to create the connection.',
+           `the wizard shows ${JSON.stringify(shown)}`);
+
+    let box = null;
+    await wizardStepActs(page, "Connect", async () => { await pickPortByKey(page, "Some synthesizer"); box = await answerBox(page, "OK"); });
+    expect(box.text === "This device is not able to be upgraded by this software.", `a port naming another device: ${JSON.stringify(box)}`);
+    await wizardStepActs(page, "Connect", async () => { await pickPortByKey(page, "USB Audio Device"); box = await answerBox(page, "OK"); });
+    expect(box.title === "Firmware Upgrade" && box.text.startsWith('"USB Audio Device" does not say which product it is.') && box.text.includes("ZentrolaPro X"),
+           `Connect on "USB Audio Device" asked ${JSON.stringify(box)}`);
+    const title = await page.$eval("#wizard-title", (h) => h.textContent);
+    expect(title === "Firmware Upgrade: ZentrolaPro X", `the confirmed port gave the title "${title}"`);
+    await wizardStepActs(page, "Erase", async () => {});
+    const requests = await page.evaluate(() => window.omroWire.filter((m) => m.port === "USB Audio Device").map((m) => m.bytes));
+    expect(requests.length > 0 && requests.every((bytes) => bytes[0] === 0xf0), `Erase sent ${JSON.stringify(requests)} to "USB Audio Device"`);
+    await plugBootloader(page, address);
+    await wizardStepActs(page, "Activate", () => pickPortByKey(page, upgradePort));
+    await wizardStepActs(page, "Select Version", () => pickPortByKey(page, "Zentrola Pro X v9.9"));
+    await upgradeReady(page);
+    await wizardStep(page, "Upgrade");
+    const done = await answerBox(page, "OK");
+    expect(done.title === "Firmware Upgrade Success", `the upload ended with ${JSON.stringify(done)}`);
+    expect(await page.evaluate((bytes) => window.omroBootloader.holds(bytes), Array.from(image)), "the bootloader does not hold the image");
+    await closePage(page);
+});
+
+test("Stop mid-upload ends it with the stopped text and the reset; leaving is asked about and a dropped file is refused meanwhile", async (browser, address) => {
     const page = await openPage(browser, address);
-    const image = testImage(32768);
+    const image = testImage(60000);
     await wizardUpToUpgrade(page, address, image);
     await wizardStep(page, "Upgrade");
     await page.waitForFunction(() => document.querySelector("#wizard-progress").value > 0.81 || document.querySelector("#message-box").open);
     expect(!(await page.$("#message-box[open]")), `the upload ended before the stop: ${await page.$eval("#message-box", (d) => d.textContent)}`);
     expect(await leavingIsAsked(page), "leaving mid-upload was not asked about");
+    const bytes = Array.from(fs.readFileSync(mapFile("dropped-mid-upload.omro")));
+    const refusal = await panelActs(page, async () => {
+        await page.evaluate((bytes) => {
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([new Uint8Array(bytes)], "dropped-mid-upload.omro"));
+            for (const type of ["dragenter", "dragover", "drop"]) {
+                document.querySelector("#wizard").dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+            }
+        }, bytes);
+        return answerBox(page, "OK");
+    });
+    expect(refusal.title === "Load Mapping" && refusal.text.includes("cannot be loaded while the firmware upgrade runs"),
+           `a file dropped mid-upload: ${JSON.stringify(refusal)}`);
     await page.click("#wizard-stop");
     const box = await answerBox(page, "OK");
     expect(box.title === "Firmware Upgrade Error" && box.text === "The firmware upgrade was stopped before it ended", `the stop ended with ${JSON.stringify(box)}`);

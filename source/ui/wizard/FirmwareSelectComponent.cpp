@@ -1,11 +1,12 @@
 #include "ui/wizard/FirmwareSelectComponent.h"
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/ReleaseVersions.h"
+#include "firmware/WizardTexts.h"
 
 namespace vexlar
 {
 
-const juce::String FirmwareSelectComponent::localFileText (juce::CharPointer_UTF8 ("A file on this computer\xe2\x80\xa6"));
+const juce::String FirmwareSelectComponent::localFileText { juce::CharPointer_UTF8 (localFileChoiceText) };
 
 FirmwareSelectComponent::FirmwareSelectComponent (juce::ValueTree releasesToShow)
     : releases (releasesToShow)

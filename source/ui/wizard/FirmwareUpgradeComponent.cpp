@@ -7,11 +7,9 @@
 #include "firmware/SystemGuard.h"
 #include "firmware/UpgradeActivity.h"
 #include "firmware/UpgradePorts.h"
+#include "firmware/ConnectChoice.h"
+#include "firmware/WizardTexts.h"
 #include "ui/wizard/WizardPrompts.h"
-
-#ifndef OMRO_MAKER_WEBSITE
- #define OMRO_MAKER_WEBSITE "www.example.com"
-#endif
 
 #ifndef OMRO_OWNERSHIP_NOTICE
  #define OMRO_OWNERSHIP_NOTICE "Copyright (c) 2018-2020 Vexlar Audio Co. All rights reserved."
@@ -22,19 +20,6 @@ namespace vexlar
 
 namespace
 {
-    constexpr const char* wizardTitle = "Firmware Upgrade";
-    constexpr const char* deviceChooserTitle = "Choose Your Vexlar Device";
-    constexpr const char* serverFailureAdvice = "Choose a firmware file (.bin) on this computer instead.";
-
-    constexpr const char* startWarning =
-        "\n* IMPORTANT WARNING! *\n\nFAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR DEVICE!!\n\n"
-        "- Connect ONLY the device you want to update\n- Make sure the power supply is connected (if any)\n"
-        "- Connect device directly to computer (no hub)\n- Do not touch device during firmware update";
-
-    constexpr const char* noteInstruction =
-        "If your connected Vexlar product model name does not appear on the pull-down menu, "
-        "select \"USB Audio Device\" as the MIDI In/Out device";
-
     constexpr const char* aboutTitle = "\n \nVexlar Firmware Upgrader\n\nV1.20  Build 5B";
 
     constexpr juce::uint32 textColour = 0xFF000000;
@@ -105,7 +90,7 @@ int launchFirmwareUpgrade (ProductCode code, juce::Component* centreAround, bool
         return 0;
     }
 
-    if (showWarning && ! prompts().askOkCancel (juce::MessageBoxIconType::InfoIcon, "Firmware Upgrader about to start",
+    if (showWarning && ! prompts().askOkCancel (juce::MessageBoxIconType::InfoIcon, startWarningTitle,
                                                 startWarning, centreAround))
         return 0;
 
@@ -115,34 +100,12 @@ int launchFirmwareUpgrade (ProductCode code, juce::Component* centreAround, bool
 //==============================================================================
 juce::String FirmwareUpgradeComponent::stepName (int step, bool online)
 {
-    switch (step)
-    {
-        case 0: return "Connect";
-        case 1: return "Erase";
-        case 2: return "Activate";
-        case 3: return online ? "Select Version" : "Load File";
-        case 4: return "Upgrade";
-        default: return "Invalid Step";
-    }
+    return wizardStepName (step, online);
 }
 
 juce::String FirmwareUpgradeComponent::stepDescription (int step, bool online)
 {
-    switch (step)
-    {
-        case 0: return "Please connect your Vexlar device and click \"" + stepName (0, online) + "\" button to create the connection.";
-        case 1: return "Click \"" + stepName (1, online) + "\" button to enter into \"Firmware upgrade mode\".";
-        case 2: return "Click \"" + stepName (2, online) + "\" button to activate the \"Firmware upgrade mode\".";
-        case 3:
-            if (online)
-                return "Click \"Select Version\", the process will automatically search for the most up to date "
-                       "firmware for your device at our website.";
-
-            return juce::String ("Download the latest firmware on \"") + OMRO_MAKER_WEBSITE
-                   + "\", then click the \"Load File\" button to browse the firmware file.";
-        case 4: return "Click \"" + stepName (4, online) + "\" to start the file upload process.";
-        default: return {};
-    }
+    return wizardStepDescription (step, online);
 }
 
 juce::String FirmwareUpgradeComponent::upgradeDescription (const juce::String& imageShown)
@@ -173,7 +136,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (ProductCode code, bool onlin
         addAndMakeVisible (label);
     };
 
-    setUpLabel (headingLabel, "Upgrade Progress", juce::Justification::centred);
+    setUpLabel (headingLabel, progressHeadingText, juce::Justification::centred);
     statusText = headingLabel.getText();
 
     progressBar.setPercentageDisplay (true);
@@ -197,7 +160,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (ProductCode code, bool onlin
         addAndMakeVisible (button);
     }
 
-    setUpLabel (noteLabel, "Note:", juce::Justification::topLeft);
+    setUpLabel (noteLabel, noteLabelText, juce::Justification::topLeft);
     setUpLabel (noteText, noteInstruction, juce::Justification::topLeft);
 
     // The step buttons take the keyboard focus, with a mark on the one that has it; the focus given to
@@ -333,21 +296,10 @@ void FirmwareUpgradeComponent::connectClicked()
     }
 
     deviceName = chooser.getSelectedDeviceName();
-    identifiedProduct = productCode = identifyProduct (deviceName);
-
-    if (! isIdentified (productCode) && anyPortMode)
-        identifiedProduct = productCode = launcherProductCode;
+    identifiedProduct = productCode = productOfChosenPort();
 
     if (! isIdentified (productCode))
-    {
-        prompts().showMessage (juce::MessageBoxIconType::InfoIcon, wizardTitle,
-                               isUpgradePortName (deviceName)
-                                   ? "It looks like your device is already in firmware upgrade mode. \n"
-                                     "Please turn off and turn on the device and try again."
-                                   : "This device is not able to be upgraded by this software.",
-                               this);
         return;
-    }
 
     // The handler takes its product when created: a run for another product gets a new one, so that the
     // erase parameter and the file rule are that product's.
@@ -427,8 +379,7 @@ void FirmwareUpgradeComponent::activateClicked()
 
     if (! anyPortMode && ! isUpgradePortName (upgradePortName))
     {
-        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Step 3",
-                               "Please select the unit \"Vexlar firmware upgrade\"", this);
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, wrongUpgradePortTitle, wrongUpgradePortText, this);
         setStep (1);
         stepButtons[0]->setEnabled (true);
         return;
@@ -443,8 +394,7 @@ void FirmwareUpgradeComponent::activateClicked()
     }
     else
     {
-        prompts().showMessage (juce::MessageBoxIconType::InfoIcon, "Midi Device",
-                               "Could not open the selected MIDI input device: " + upgradePortName, this);
+        prompts().showMessage (juce::MessageBoxIconType::InfoIcon, portsNotOpenTitle, portsNotOpenText + upgradePortName, this);
         setStep (1);
         stepButtons[0]->setEnabled (true);
     }
@@ -479,7 +429,7 @@ void FirmwareUpgradeComponent::loadClicked()
         {
             FirmwareSelectComponent chooser (releases);
 
-            if (prompts().runDialog ("Firmware Version", chooser, this) != 1)
+            if (prompts().runDialog (releaseChooserTitle, chooser, this) != 1)
                 return;
 
             if (! chooser.isLocalFileChosen())
@@ -492,7 +442,7 @@ void FirmwareUpgradeComponent::loadClicked()
         {
             // An empty list leads to the local file chooser; a server that could not be asked is said first,
             // so that the chooser does not come as a surprise.
-            prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Select Version",
+            prompts().showMessage (juce::MessageBoxIconType::WarningIcon, stepName (3, true),
                                    fetched.getErrorMessage() + "\n" + serverFailureAdvice, this);
         }
     }
@@ -516,14 +466,13 @@ void FirmwareUpgradeComponent::downloadFirmware (const juce::URL& url, const juc
 
     if (downloaded.failed())
     {
-        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Firmware Donwload",
-                               "Could not download firmware file", this);
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, downloadFailedTitle, downloadFailedText, this);
         return;
     }
 
     handler->loadFirmware (firmwareFile);
 
-    if (! acceptLoadedImage (url.getFileName().isNotEmpty() ? url.getFileName() : juce::String ("The downloaded file")))
+    if (! acceptLoadedImage (url.getFileName().isNotEmpty() ? url.getFileName() : juce::String (downloadedImageName)))
         return;
 
     setStep (3);
@@ -537,7 +486,7 @@ bool FirmwareUpgradeComponent::acceptLoadedImage (const juce::String& shownName)
     const auto check = handler->checkImage (shownName);
 
     if (check.failed())
-        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Load File", check.getErrorMessage(), this);
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, imageRefusedTitle, check.getErrorMessage(), this);
 
     return check.wasOk();
 }
@@ -555,7 +504,7 @@ void FirmwareUpgradeComponent::chooseLocalFirmware()
 
     if (! isMatchingFirmwareFile (code, file.getFileName().toLowerCase()))
     {
-        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Load File",
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, imageRefusedTitle,
                                notMatchingFirmwareText (code, file.getFileName()), this);
         return;
     }
@@ -590,15 +539,13 @@ void FirmwareUpgradeComponent::upgradeClicked()
 
     if (result.wasOk())
     {
-        prompts().showMessage (juce::MessageBoxIconType::InfoIcon, "Firmware Upgrade Success",
-                               "Your firmware has been upgraded!", this);
+        prompts().showMessage (juce::MessageBoxIconType::InfoIcon, uploadSucceededTitle, uploadSucceededText, this);
         pause (options.afterSuccessPause);
         setStep (4);
     }
     else
     {
-        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Firmware Upgrade Error",
-                               result.getErrorMessage(), this);
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, uploadFailedTitle, result.getErrorMessage(), this);
     }
 
     pause (options.beforeReenablePause);
@@ -723,6 +670,37 @@ bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
     }
 
     return juce::Component::keyPressed (key);
+}
+
+//==============================================================================
+ProductCode FirmwareUpgradeComponent::productOfChosenPort()
+{
+    const auto choice = readConnectChoice (deviceName, launcherProductCode, anyPortMode);
+
+    switch (choice.kind)
+    {
+        case ConnectChoice::Kind::identified:
+            return choice.product;
+
+        case ConnectChoice::Kind::unnamedDevice:
+            // The note sends users here when their model's name is missing: on their word it is the product
+            // the wizard was opened for.
+            if (prompts().askOkCancel (juce::MessageBoxIconType::QuestionIcon, wizardTitle,
+                                       unnamedDeviceQuestion (deviceName, choice.product), this))
+                return choice.product;
+
+            break;
+
+        case ConnectChoice::Kind::inUpgradeMode:
+            prompts().showMessage (juce::MessageBoxIconType::InfoIcon, wizardTitle, alreadyInUpgradeModeText, this);
+            return noProductCode;
+
+        case ConnectChoice::Kind::notUpgradable:
+            break;
+    }
+
+    prompts().showMessage (juce::MessageBoxIconType::InfoIcon, wizardTitle, notUpgradableText, this);
+    return noProductCode;
 }
 
 } // namespace vexlar

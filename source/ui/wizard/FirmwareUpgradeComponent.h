@@ -2,6 +2,7 @@
 
 #include "firmware/MidiInputHandler.h"
 #include "firmware/ProductCatalogue.h"
+#include "firmware/WizardTexts.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vexlar
@@ -124,6 +125,9 @@ private:
     bool acceptLoadedImage (const juce::String& shownName);
     // The image loaded, as step 5 names it: a release by its version and file name, a local file by name.
     void showImageToWrite (const juce::String& imageShown);
+    // The product the port Connect chose is taken as, asking or telling the user where it names none;
+    // noProductCode when it is not taken.
+    ProductCode productOfChosenPort();
 
     const WizardOptions options;
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;
@@ -140,7 +144,7 @@ private:
     int currentStep = -1;
     double progress = 0.0;
     juce::CriticalSection stepLock;
-    juce::String title { "Firmware Upgrade" };
+    juce::String title { wizardTitle };
     juce::String statusText;
     bool quitNoticeShown = false;
     int busySteps = 0;

@@ -113,8 +113,8 @@ juce::MemoryBlock patternImage (size_t size, int seed)
     return image;
 }
 
-WizardRig::WizardRig (const juce::String& devicePort, ProductCode code, bool onlineMode)
-    : bootloader (devicePort)
+WizardRig::WizardRig (const juce::String& devicePort, ProductCode code, bool onlineMode, ProductCode deviceProduct)
+    : bootloader (devicePort, isIdentified (deviceProduct) ? deviceProduct : identifyProduct (devicePort))
 {
     FirmwareUpgradeComponent::setAnyPortMode (false);
     ports.attach (bootloader);

@@ -70,7 +70,9 @@ juce::MemoryBlock patternImage (size_t size, int seed = 0);
 // Virtual ports with a simulated device, fake prompts, a scratch folder, and the wizard, destroyed first.
 struct WizardRig
 {
-    explicit WizardRig (const juce::String& devicePort = "Zentrola Pro X", ProductCode code = 94, bool onlineMode = false);
+    // The device is the product its port names, or deviceProduct under a port that names none.
+    explicit WizardRig (const juce::String& devicePort = "Zentrola Pro X", ProductCode code = 94, bool onlineMode = false,
+                        ProductCode deviceProduct = noProductCode);
     ~WizardRig();
 
     // Clicks the step button (0..4), which must be enabled.

@@ -14,9 +14,9 @@ using Fault = SimulatedBootloader::Fault;
 
 namespace
 {
-const juce::String upgradeModeText = "It looks like your device is already in firmware upgrade mode. \n"
+const juce::String upgradeModeSentence = "It looks like your device is already in firmware upgrade mode. \n"
                                      "Please turn off and turn on the device and try again.";
-const juce::String notUpgradableText = "This device is not able to be upgraded by this software.";
+const juce::String notUpgradableSentence = "This device is not able to be upgraded by this software.";
 
 void expectBox (const FakeWizardPrompts::Box* box, Icon icon, const juce::String& title, const juce::String& message)
 {
@@ -355,9 +355,11 @@ TEST (FirmwareWizard, buildsItsStepsTextsAndLayout)
 //==============================================================================
 TEST (FirmwareWizard, connectRefusesAPortItCannotIdentify)
 {
-    struct Case { const char* port; const char* message; };
-    const Case cases[] = { { "Vexlar firmware upgrade", upgradeModeText.toRawUTF8() },
-                           { "USB Audio Device", notUpgradableText.toRawUTF8() } };
+    // An unnamed device is asked about first: refused only when the user does not confirm it.
+    struct Case { const char* port; bool asked; const char* message; };
+    const Case cases[] = { { "Vexlar firmware upgrade", false, upgradeModeSentence.toRawUTF8() },
+                           { "Some synthesizer", false, notUpgradableSentence.toRawUTF8() },
+                           { "USB Audio Device", true, notUpgradableSentence.toRawUTF8() } };
 
     for (const auto& c : cases)
     {
@@ -365,14 +367,44 @@ TEST (FirmwareWizard, connectRefusesAPortItCannotIdentify)
         NamedDevice other ({ c.port });
         rig.ports.attach (other);
         rig.prompts.deviceChoices = { c.port };
+        rig.prompts.okCancelAnswer = false;
 
         rig.click (0);
+        EXPECT_EQ (rig.prompts.questions.size(), c.asked ? 1u : 0u) << c.port;
         expectBox (rig.lastBox(), Icon::InfoIcon, "Firmware Upgrade", c.message);
         EXPECT_EQ (rig.wizard->getCurrentStep(), -1) << c.port;
         EXPECT_EQ (rig.enabledButtons(), "10000");
         rig.wizard.reset();
         rig.ports.detach (other);
     }
+}
+
+// The note sends users to "USB Audio Device" when their model's name is missing: confirmed as the product
+// the wizard was opened for, it leads on to an upgrade of that product.
+TEST (FirmwareWizard, aConfirmedUsbAudioDeviceIsUpgradedAsTheLaunchersProduct)
+{
+    WizardRig rig ("USB Audio Device", 94, false, 94);
+    const auto image = patternImage (1200, 3);
+    rig.prompts.fileToChoose = rig.writeImage ("zentrola_pro_x_v1.3.bin", image);
+
+    rig.prompts.deviceChoices = { "USB Audio Device" };
+    rig.click (0);
+    ASSERT_EQ (rig.prompts.questions.size(), 1u);
+    EXPECT_EQ (rig.prompts.questions[0].title, "Firmware Upgrade");
+    EXPECT_TRUE (rig.prompts.questions[0].message.contains ("\"USB Audio Device\" does not say which product it is")
+                 && rig.prompts.questions[0].message.contains ("ZentrolaPro X")) << rig.prompts.questions[0].message;
+    EXPECT_TRUE (rig.prompts.boxes.empty());
+    EXPECT_EQ (rig.wizard->getTitle(), "Firmware Upgrade: ZentrolaPro X");
+    EXPECT_EQ (rig.enabledButtons(), "11000");
+
+    rig.click (1);
+    ASSERT_TRUE (rig.bootloader.isInUpgradeMode());
+    rig.prompts.deviceChoices = { upgradePortName };
+    rig.click (2);
+    rig.click (3);
+    rig.click (4);
+    EXPECT_TRUE (rig.bootloader.imageEquals (image));
+    expectBox (rig.lastBox(), Icon::InfoIcon, "Firmware Upgrade Success", "Your firmware has been upgraded!");
 }
 
 TEST (FirmwareWizard, withTConnectTakesTheLaunchersProductForAnUnknownPort)
@@ -435,7 +467,7 @@ TEST (FirmwareWizard, connectWaitsForAPortCountingInTheTitleAndACancelClearsIt)
     // A confirmed empty choice is a port that cannot be identified; the count stays in the title.
     rig.prompts.deviceChoices = { "" };
     rig.click (0);
-    expectBox (rig.lastBox(), Icon::InfoIcon, "Firmware Upgrade", notUpgradableText);
+    expectBox (rig.lastBox(), Icon::InfoIcon, "Firmware Upgrade", notUpgradableSentence);
     EXPECT_EQ (rig.wizard->getTitle(), "Firmware Upgrade: (5)");
     rig.ports.attach (rig.bootloader);
 }
