@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/MappingTree.h"
 #include "model/ZentrolaProX.h"
 #include "support/ScratchFolder.h"
 #include <gtest/gtest.h>
@@ -24,6 +25,40 @@ public:
 private:
     juce::File folder;
     JUCE_DECLARE_NON_COPYABLE (TempFolder)
+};
+
+// The model exists once per process and is never deleted here (the settings test deletes it in a child
+// process): a test of it puts back the state a fresh model starts with, its maps, mode, product, port,
+// undo history and working tables, with the settings in a folder of the test's own.
+class FreshModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZentrolaProX::setSettingsFolderOverride (settingsFolder.get());
+        model = ZentrolaProX::getInstance();
+        ASSERT_NE (model, nullptr);
+    }
+
+    void TearDown() override
+    {
+        auto modes = model->getModes();
+        modes.removeAllChildren (nullptr);
+
+        for (int mode = 0; mode < numSupportedModes; ++mode)
+            modes.appendChild (MappingTree ((ControlMode) mode).getTree(), nullptr);
+
+        model->setMode (mcpMode);
+        model->setProductCode (94);
+        model->setDeviceName ({});
+        model->clearHistory();
+
+        for (int mode = 0; mode < numSupportedModes; ++mode)
+            MappingTree ((ControlMode) mode).applyModeDefaults();
+    }
+
+    TempFolder settingsFolder;
+    ZentrolaProX* model = nullptr;
 };
 
 // Every byte of the four working tables, for comparing the tables before and after an operation.

@@ -7,35 +7,8 @@ using namespace omro::test;
 
 namespace
 {
-    // The model exists once per process: each test puts back the state a fresh model starts with.
-    struct Unsaved : public ::testing::Test
+    struct Unsaved : public FreshModelTest
     {
-        void SetUp() override
-        {
-            ZentrolaProX::setSettingsFolderOverride (folder.get());
-            model = ZentrolaProX::getInstance();
-            ASSERT_NE (model, nullptr);
-        }
-
-        void TearDown() override
-        {
-            auto modes = model->getModes();
-            modes.removeAllChildren (nullptr);
-
-            for (int mode = 0; mode < numSupportedModes; ++mode)
-                modes.appendChild (MappingTree ((ControlMode) mode).getTree(), nullptr);
-
-            model->setMode (mcpMode);
-            model->clearHistory();
-            resetWorkingTables();
-        }
-
-        static void resetWorkingTables()
-        {
-            for (int mode = 0; mode < numSupportedModes; ++mode)
-                MappingTree ((ControlMode) mode).applyModeDefaults();
-        }
-
         static juce::ValueTree userDefinedMapWithRec1 (int value)
         {
             MappingTree map (userDefinedMode);
@@ -43,8 +16,7 @@ namespace
             return map.getTree();
         }
 
-        TempFolder folder;
-        ZentrolaProX* model = nullptr;
+        const TempFolder& folder = settingsFolder;
     };
 }
 

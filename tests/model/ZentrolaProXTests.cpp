@@ -7,31 +7,8 @@ using namespace omro::test;
 
 namespace
 {
-    // The model exists once per process and is never deleted here (the settings test deletes it in a
-    // child process), so each test puts back the state a fresh model starts with.
-    struct Model : public ::testing::Test
+    struct Model : public FreshModelTest
     {
-        void SetUp() override
-        {
-            ZentrolaProX::setSettingsFolderOverride (settingsFolder.get());
-            model = ZentrolaProX::getInstance();
-            ASSERT_NE (model, nullptr);
-        }
-
-        void TearDown() override
-        {
-            auto modes = model->getModes();
-            modes.removeAllChildren (nullptr);
-
-            for (int mode = 0; mode < numSupportedModes; ++mode)
-                modes.appendChild (MappingTree ((ControlMode) mode).getTree(), nullptr);
-
-            model->setMode (mcpMode);
-            model->setProductCode (94);
-            model->setDeviceName ({});
-            model->clearHistory();
-        }
-
         // What a load or a failed save must leave alone: the mode, all four maps and the working tables.
         juce::String modelState() const
         {
@@ -46,8 +23,7 @@ namespace
             return file;
         }
 
-        TempFolder settingsFolder, files;
-        ZentrolaProX* model = nullptr;
+        TempFolder files;
     };
 
     juce::String fileText (const juce::File& file)
