@@ -10,7 +10,7 @@ const port = Number(process.argv[3] ?? 0);
 const types = {
     ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".mjs": "text/javascript; charset=utf-8",
     ".css": "text/css; charset=utf-8", ".wasm": "application/wasm", ".svg": "image/svg+xml", ".png": "image/png",
-    ".json": "application/json", ".ico": "image/x-icon",
+    ".json": "application/json", ".ico": "image/x-icon", ".webmanifest": "application/manifest+json",
 };
 
 const server = createServer(async (request, response) => {
