@@ -116,8 +116,8 @@ OMRO_CLI="$BUILD/omro-cli" node --test "$ROOT/tests/web/core.test.mjs" "$ROOT/te
     || { fail "the core module's tests (tests/web/core.test.mjs, page-core.test.mjs)"; grep -E '^not ok|error:' "$WORK/core-tests" | head -n 20; }
 
 # The page (build-web/site) in Debian's chromium, driven as a user would by each web/tests/page*-test.cjs
-# in turn; their screenshots go to build-web/screenshots/.
-install_packages chromium
+# in turn; their screenshots and the printed chart go to build-web/screenshots/ (poppler reads the chart back).
+install_packages chromium poppler-utils
 for page_test in "$ROOT"/web/tests/page*-test.cjs; do
     rm -rf "$WORK/page"
     mkdir -p "$WORK/page"
