@@ -25,7 +25,6 @@ export class MapViews {
         element("control-list-caption").textContent = `${product} in ${state.modeName}`;
         element("control-list-rows").replaceChildren(...this.core.controlList().map((row) => {
             const line = document.createElement("tr");
-            line.dataset.controlId = String(row.id);
             const head = document.createElement("th");
             head.scope = "row";
             head.textContent = row.name;
