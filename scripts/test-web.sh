@@ -8,7 +8,7 @@ source "$(dirname "$0")/common.sh"
 
 WEB="$ROOT/build-web"
 [ -f "$WEB/omro-cli.js" ] && [ -f "$WEB/site/omro-core.js" ] && [ -f "$WEB/test/omro-simulated-bootloader.mjs" ] \
-    && [ -f "$WEB/site/omro.js" ] \
+    && [ -f "$WEB/site/omro.js" ] && [ -f "$WEB/site/sw.js" ] && [ -f "$WEB/worker/service-worker.js" ] \
     || "$ROOT/scripts/build-web.sh"
 [ -x "$BUILD/omro-cli" ] || { install_packages "${RUN_PACKAGES[@]}"; build_programs; }
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
