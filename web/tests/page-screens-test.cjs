@@ -8,7 +8,7 @@ const fs = require("node:fs");
 const path = require("node:path");
 const {
     consoleErrors, surfaceX, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser, openPage, closePage,
-    caption, choose, editRec1, answerBox, panelActs, connectTo, loadThroughPicker, site, serveSiteCopy,
+    caption, choose, editRec1, answerBox, panelActs, connectTo, loadThroughPicker, reloadPage, site, serveSiteCopy,
 } = require("./page-harness.cjs");
 
 const shots = path.resolve(process.env.SHOTS);
@@ -214,10 +214,6 @@ const serverGone = (address) => fetch(address).then(() => false, () => true);
 // Waits until the page says the browser keeps its copy.
 const copyKept = (page) => page.waitForSelector("html[data-offline-copy=kept]", { timeout: 20000 });
 
-async function reloadAndWait(page) {
-    await page.reload({ waitUntil: "load" });
-    await page.waitForSelector('main[aria-busy="false"]', { timeout: 20000 });
-}
 
 test("after one visit the page opens and works with its server stopped: edit, save, load, connect and send; and the browser can install it", async (browser) => {
     const served = await serveSiteCopy(path.join(work, "offline-site"));
@@ -237,7 +233,7 @@ test("after one visit the page opens and works with its server stopped: edit, sa
     }
     expect(await serverGone(served.address), "the site's server still answers");
 
-    await reloadAndWait(page);
+    await reloadPage(page);
     expect(await page.evaluate(() => navigator.serviceWorker.controller !== null), "the page was not served from its kept copy");
     await editRec1(page);
     expect((await caption(page, 1)).includes("CC 7, channel 5"), "editing stopped offline");
@@ -282,12 +278,12 @@ async function updatedCopy(browser, folder, served) {
     expect(second !== first, "the stamp did not change with the page");
     const isSecond = () => page.evaluate(() => document.querySelector('meta[name="omro-build"]')?.content === "second");
 
-    await reloadAndWait(page);
+    await reloadPage(page);
     expect(await isSecond(), "the next visit online did not show the new build");
     await page.waitForFunction((name) => caches.keys().then((names) => names.length === 1 && names[0] === name), { timeout: 20000 }, `omro-${second}`);
     await served.stop();
     expect(await serverGone(served.address), "the site's server still answers");
-    await reloadAndWait(page);
+    await reloadPage(page);
     expect(await isSecond(), "offline, the kept copy is still the old build");
     await closePage(page);
 }
