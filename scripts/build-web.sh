@@ -47,18 +47,25 @@ install_web_tools() {
     (cd "$tools" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 }
 
-# The page into build-web/site/, beside the core module: its TypeScript checked and bundled, its static files.
+# The page into build-web/site/, beside the core module: its TypeScript checked and bundled, its static files,
+# and last its service worker, stamped with a hash of all of them (web/tools/stamp-offline-copy.mjs).
 build_web_site() {
     local site="$WEB/site" bin="$WEB/npm/node_modules/.bin"
     "$bin/tsc" -p "$ROOT/web/tsconfig.json"
+    "$bin/tsc" -p "$ROOT/web/tsconfig.worker.json"
     # The core module (omro-core.js and .wasm) is already there: CMake links it into the same folder.
-    mkdir -p "$site"
-    rm -f "$site/omro.js" "$site/omro.js.map"
+    mkdir -p "$site/icons" "$WEB/worker"
+    rm -f "$site/omro.js" "$site/omro.js.map" "$site/sw.js"
     "$bin/esbuild" "$ROOT/web/src/main.ts" --bundle --format=esm --target=es2022 --sourcemap \
         --external:./omro-core.js --outfile="$site/omro.js" --log-level=warning
+    "$bin/esbuild" "$ROOT/web/src/worker/service-worker.ts" --bundle --format=iife --target=es2022 \
+        --outfile="$WEB/worker/service-worker.js" --log-level=warning
     cp -r "$ROOT/web/site/." "$site/"
-    # The maker's logo, the picture the editor shows in its corner.
+    # The maker's logo, the picture the editor shows in its corner; the application's icon for the
+    # browser's tab and for the page installed as an app.
     cp "$ROOT/resources/logo.png" "$site/"
+    cp "$ROOT/packaging/icons/omro.svg" "$ROOT/packaging/icons/omro-192.png" "$ROOT/packaging/icons/omro-512.png" "$site/icons/"
+    node "$ROOT/web/tools/stamp-offline-copy.mjs" "$site" "$WEB/worker/service-worker.js" > /dev/null
     echo "build-web.sh: the page is in $site"
 }
 

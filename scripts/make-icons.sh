@@ -6,6 +6,8 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 OUT="$ROOT/packaging/icons"
 SIZES=(16 22 24 32 48 64 128 256)
+# The sizes a browser asks of a page installed as an app (the web app manifest's icons); not installed on the desktop.
+WEB_SIZES=(192 512)
 mkdir -p "$OUT"
 
 # The shapes on a 256 x 256 grid: a surface's dark body with three channel strips (a red button, a fader
@@ -47,8 +49,8 @@ large="$(mktemp --suffix=.png)"
 trap 'rm -f "$large"' EXIT
 convert -size 1024x1024 xc:none -draw "$mvg" "$large"
 
-for size in "${SIZES[@]}"; do
+for size in "${SIZES[@]}" "${WEB_SIZES[@]}"; do
     convert "$large" -filter Lanczos -resize "${size}x${size}" -strip "PNG32:$OUT/omro-$size.png"
 done
 
-for size in "${SIZES[@]}"; do identify -format '%f %wx%h\n' "$OUT/omro-$size.png"; done
+for size in "${SIZES[@]}" "${WEB_SIZES[@]}"; do identify -format '%f %wx%h\n' "$OUT/omro-$size.png"; done

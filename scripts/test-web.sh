@@ -8,7 +8,7 @@ source "$(dirname "$0")/common.sh"
 
 WEB="$ROOT/build-web"
 [ -f "$WEB/omro-cli.js" ] && [ -f "$WEB/site/omro-core.js" ] && [ -f "$WEB/test/omro-simulated-bootloader.mjs" ] \
-    && [ -f "$WEB/site/omro.js" ] \
+    && [ -f "$WEB/site/omro.js" ] && [ -f "$WEB/site/sw.js" ] && [ -f "$WEB/worker/service-worker.js" ] \
     || "$ROOT/scripts/build-web.sh"
 [ -x "$BUILD/omro-cli" ] || { install_packages "${RUN_PACKAGES[@]}"; build_programs; }
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
@@ -116,8 +116,8 @@ OMRO_CLI="$BUILD/omro-cli" node --test "$ROOT/tests/web/core.test.mjs" "$ROOT/te
     || { fail "the core module's tests (tests/web/core.test.mjs, page-core.test.mjs)"; grep -E '^not ok|error:' "$WORK/core-tests" | head -n 20; }
 
 # The page (build-web/site) in Debian's chromium, driven as a user would by each web/tests/page*-test.cjs
-# in turn; their screenshots go to build-web/screenshots/.
-install_packages chromium
+# in turn; their screenshots and the printed chart go to build-web/screenshots/ (poppler reads the chart back).
+install_packages chromium poppler-utils
 for page_test in "$ROOT"/web/tests/page*-test.cjs; do
     rm -rf "$WORK/page"
     mkdir -p "$WORK/page"

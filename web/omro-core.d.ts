@@ -79,6 +79,17 @@ export interface SharedMessage {
     ids: number[];
 }
 
+// One row of the list of the controls: what the control sends as its tooltip names it, without the channel
+// ("Note C(-1)", "CC 7", "Pitch bend"; in HUI the function, "" for a control with none), the channel apart
+// (null in HUI), and the names of the other controls that send the same message.
+export interface ControlListRow {
+    id: number;
+    name: string;
+    message: string;
+    channel: number | null;
+    sharedWith: string[];
+}
+
 export interface TransferMessage {
     bytes: Uint8Array;
     pauseAfterMs: number;                      // 2 for a paced message, 0 for one sent at once
@@ -178,6 +189,7 @@ export interface OmroCore {
     // a message no control sends, or one that is no touch (a release, a clock).
     touchedControls(bytes: Uint8Array): number[];
     geometry(): SurfaceGeometry;
+    controlList(): ControlListRow[];           // the current product's controls, in id order
 
     // The mapping transfer of the current map to the current product, as the desktop's Send Data.
     transfer(): Outcome<{ messages: TransferMessage[] }>;

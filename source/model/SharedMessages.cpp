@@ -41,21 +41,28 @@ std::optional<ControlMessage> messageOfControl (int mode, const juce::ValueTree&
     }
 }
 
-juce::String describeMessage (int mode, const ControlMessage& message)
+juce::String describeMessageWithoutChannel (int mode, const ControlMessage& message)
 {
     if (isHuiMode (mode))
         return huiFunctionName (message.value);
 
-    const auto channel = ", channel " + juce::String (message.channel);
-
     switch (message.type)
     {
-        case MessageType::note:     return "Note " + noteName (message.value).trim() + channel;
-        case MessageType::cc:       return "CC " + juce::String (message.value) + channel;
-        case MessageType::program:  return "Program " + juce::String (message.value) + channel;
-        case MessageType::pitch:    return "Pitch bend" + channel;
+        case MessageType::note:     return "Note " + noteName (message.value).trim();
+        case MessageType::cc:       return "CC " + juce::String (message.value);
+        case MessageType::program:  return "Program " + juce::String (message.value);
+        case MessageType::pitch:    return "Pitch bend";
         default:                    return "(nil)";
     }
+}
+
+juce::String describeMessage (int mode, const ControlMessage& message)
+{
+    const auto text = describeMessageWithoutChannel (mode, message);
+    const auto hasChannel = ! isHuiMode (mode)
+                         && (message.type == MessageType::note || message.type == MessageType::cc
+                             || message.type == MessageType::program || message.type == MessageType::pitch);
+    return hasChannel ? text + ", channel " + juce::String (message.channel) : text;
 }
 
 std::vector<SharedMessage> findSharedMessages (int mode, const juce::ValueTree& map, int productCode)

@@ -32,6 +32,10 @@ std::optional<ControlMessage> messageOfControl (int mode, const juce::ValueTree&
 // the function's name.
 juce::String describeMessage (int mode, const ControlMessage& message);
 
+// The same without the channel, for a list that gives the channel apart: "Note C(-1)", "CC 7", "Program 3",
+// "Pitch bend"; in HUI the function's name.
+juce::String describeMessageWithoutChannel (int mode, const ControlMessage& message);
+
 // One message sent by more than one control, with the controls in id order.
 struct SharedMessage
 {

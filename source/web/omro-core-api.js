@@ -112,6 +112,7 @@
     });
   };
   Module["geometry"] = function () { return json("omro_geometry"); };
+  Module["controlList"] = function () { return json("omro_control_list"); };
 
   Module["transfer"] = function () {
     var reply = json("omro_transfer");

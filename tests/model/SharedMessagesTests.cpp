@@ -127,4 +127,15 @@ TEST (MessageDescriptions, NameTheMessageAsTheHostSeesIt)
     EXPECT_EQ (describeMessage (logicMode, { MessageType::program, 3, 5 }), "Program 5, channel 3");
     EXPECT_EQ (describeMessage (mcpMode, { MessageType::pitch, 9, 0 }), "Pitch bend, channel 9");
     EXPECT_EQ (describeMessage (huiMode, { 0, 0, 19 }), huiFunctionName (19));
+    EXPECT_EQ (describeMessage (mcpMode, { 0, 4, 1 }), "(nil)");
+}
+
+TEST (MessageDescriptions, WithoutTheChannelForAListThatShowsItApart)
+{
+    EXPECT_EQ (describeMessageWithoutChannel (mcpMode, { MessageType::note, 1, 61 }), "Note C#(4)");
+    EXPECT_EQ (describeMessageWithoutChannel (userDefinedMode, { MessageType::cc, 16, 127 }), "CC 127");
+    EXPECT_EQ (describeMessageWithoutChannel (logicMode, { MessageType::program, 3, 5 }), "Program 5");
+    EXPECT_EQ (describeMessageWithoutChannel (mcpMode, { MessageType::pitch, 9, 0 }), "Pitch bend");
+    EXPECT_EQ (describeMessageWithoutChannel (huiMode, { 0, 0, 19 }), huiFunctionName (19));
+    EXPECT_EQ (describeMessageWithoutChannel (mcpMode, { 0, 4, 1 }), "(nil)");
 }

@@ -1,8 +1,10 @@
-// What the core gives the page beside the desktop's own calls: touch-to-find and the firmware server's
-// catalogue as the page's fetch gets it. Run by scripts/test-web.sh with core.test.mjs.
+// What the core gives the page beside the desktop's own calls: touch-to-find, the firmware server's
+// catalogue as the page's fetch gets it, and the list of the controls. Run by scripts/test-web.sh with core.test.mjs.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { root, loadCore } from "./harness.mjs";
 
 const text = (s) => new TextEncoder().encode(s);
@@ -77,4 +79,45 @@ test("maps restored from an earlier visit come back without an undo history and 
   fresh.forgetHistory();
   assert.deepEqual([fresh.state().mode, fresh.state().canUndo, fresh.state().changed], ["user-defined", false, false]);
   assert.match(fresh.control(1).hover, /CC 7, channel 5/);
+});
+
+// The list of the controls against omro-cli show --json of the same map: its rows, names, channels and
+// the groups of controls that share a message; each row's message is the one the control's tooltip names.
+test("the list of the controls names each control's message, channel and the controls that share it", async () => {
+  const cli = process.env.OMRO_CLI || `${root}build/omro-cli`;
+  const work = mkdtempSync(`${tmpdir()}/omro-page-core-test-`);
+  const run = (...args) => execFileSync(cli, args, { cwd: work, encoding: "utf8" });
+  try {
+    run("new", "--mode", "user-defined", "--force", "shared.omro");
+    for (const edit of [["2", "--value", "0"], ["3", "--type", "cc", "--chan", "5", "--value", "7"],
+                        ["41", "--type", "cc", "--chan", "5", "--value", "7"], ["104", "--type", "pitch", "--chan", "9"]]) {
+      run("set", "shared.omro", ...edit);
+    }
+    run("new", "--mode", "pro-tools", "--force", "hui.omro");
+    run("new", "--mode", "logic", "--force", "logic.omro");
+    const core = await loadCore();
+    for (const file of ["shared.omro", "hui.omro", "logic.omro"]) {
+      assert.equal(core.load(readFileSync(`${work}/${file}`), file).ok, true, file);
+      for (const product of ["X", "XS"]) {
+        core.setProduct(product);
+        const shown = JSON.parse(run("show", file, "--json", "--product", product));
+        const rows = core.controlList();
+        const where = `${file} on the ${product}`;
+        assert.deepEqual(rows.map((r) => [r.id, r.name, r.channel]), shown.controls.map((c) => [c.id, c.name, c.channel]), where);
+        for (const row of rows) {
+          const group = shown.sharedMessages.find((g) => g.controls.some((c) => c.id === row.id));
+          assert.deepEqual(row.sharedWith, group ? group.controls.filter((c) => c.id !== row.id).map((c) => c.name) : [], `${where}: ${row.name}`);
+          const said = row.channel === null ? row.message : `${row.message}, channel ${row.channel}`;
+          if (group) assert.equal(said, group.message, `${where}: ${row.name}`);
+          assert.equal(core.control(row.id).hover, said ? `${row.name}: ${said}` : row.name, `${where}: ${row.name}`);
+        }
+      }
+    }
+    // The list is the XS's own: controls the XS lacks share nothing with those it has.
+    core.load(readFileSync(`${work}/shared.omro`), "shared.omro");
+    core.setProduct("XS");
+    assert.deepEqual(core.controlList().find((r) => r.id === 3).sharedWith, []);
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
 });

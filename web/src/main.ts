@@ -3,7 +3,9 @@
 import type { Control, ModeKey, OmroCore, ProductKey } from "../omro-core.js";
 import { ask, choosePort, element, tell } from "./dialogs.js";
 import { saveBytes, storedMaps, storeMaps, type MapHistory, type StoredMap } from "./files.js";
+import { MapViews } from "./map-views.js";
 import { inputNamed, midiFailureText, outputNamed, portNames, requestAccess, sendScheduled } from "./midi.js";
+import { keepOfflineCopy } from "./offline.js";
 import { drawSurface, labelSurface, nearestControl, type SurfacePicture } from "./surface.js";
 import { openFirmwareWizard } from "./wizard.js";
 
@@ -19,6 +21,7 @@ class Panel {
     private access: MIDIAccess | null = null;
     private portName = "";
     private touchInput: MIDIInput | null = null;
+    private views: MapViews | null = null;
     // The file each mode's map was last loaded from or saved to, which Save proposes for that map.
     private readonly fileNames = new Map<ModeKey, string>();
     // The modes whose maps hold work not yet saved to a file. Kept here, not read from the core alone,
@@ -48,6 +51,7 @@ class Panel {
         element("about-copyright").textContent = this.core.about.copyright;
         element<HTMLAnchorElement>("about-link").href = this.core.about.websiteUrl;
         this.modeBox.replaceChildren(...this.core.modes.map((mode, i) => new Option(`${i + 1}) ${mode.name}`, mode.key)));
+        this.views = new MapViews(this.core);
         this.wire();
         this.refresh();
         element("panel").setAttribute("aria-busy", "false");
@@ -250,6 +254,7 @@ class Panel {
             this.keptMaps.set(state.mode, { bytes: kept.bytes, fileName: this.fileNames.get(state.mode) ?? "", unsaved: this.unsavedModes.has(state.mode) });
             storeMaps({ shown: state.mode, product: state.product, maps: [...this.keptMaps.values()] });
         }
+        this.views?.update();
     }
 
     // Undo and Redo enabled as the mode's history allows. A button that is disabled while it has the focus
@@ -320,7 +325,9 @@ class Panel {
                 for (const id of group.ids) if (id !== control.id) others.push(this.core.control(id)?.name ?? String(id));
             }
         }
-        element("also-sent-by").textContent = others.length ? "Also sent by: " + others.join(", ") : "";
+        const line = element("also-sent-by");
+        line.textContent = others.length ? "Also sent by: " + others.join(", ") : "";
+        line.title = line.textContent;
     }
 
     private edit(change: { type?: number; channel?: number; value?: number }): void {
@@ -409,6 +416,7 @@ class Panel {
 
     private showConnection(text: string): void {
         element("connection").textContent = text;
+        element("connection").title = text;
     }
 
     private async connect(): Promise<void> {
@@ -500,6 +508,7 @@ class Panel {
 }
 
 async function startPage(): Promise<void> {
+    keepOfflineCopy();
     try {
         const url = new URL("./omro-core.js", import.meta.url).href;
         const module = (await import(url)) as { default: () => Promise<OmroCore> };

@@ -313,3 +313,19 @@ module.exports = { consoleErrors, surfaceX, upgradePort, work, omroCli, mapFile,
                    leavingIsAsked, plugBootloader, wizardStepActs, wizardStep, pickPort, catalogueUrl, firmwareServer,
                    wizardUpToSelectVersion, wizardThroughActivate, upgradeReady, wizardUpToUpgrade, chooseLocalImage, testImage,
                    panelSettles, watchSaveNames, cancelNextSave, reloadPage };
+
+// A copy of the built site in FOLDER, served on 127.0.0.1 on a port of its own, for the tests that stop its
+// server or change its files; stop() ends the server and resolves once it has ended.
+async function serveSiteCopy(folder) {
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.cpSync(site, folder, { recursive: true });
+    const server = spawn(process.execPath, [path.join(__dirname, "..", "tools", "serve.mjs"), folder, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+    const address = await new Promise((resolve, reject) => {
+        server.stdout.once("data", (data) => resolve(String(data).trim()));
+        server.once("exit", () => reject(new Error("the server stopped")));
+    });
+    const ended = new Promise((resolve) => server.once("exit", resolve));
+    return { address, stop: () => { server.kill(); return ended; } };
+}
+
+Object.assign(module.exports, { site, serveSiteCopy });
