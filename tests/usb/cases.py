@@ -7,6 +7,7 @@ driver made, and checks what the far side received. One line per case goes to RE
 import argparse, json, os, shutil, signal, statistics, subprocess, sys, time, traceback
 
 GADGETS = "/sys/kernel/config/usb_gadget"
+SCRATCH = "/run/omro-rig"       # tmpfs of the guest's own (guest.sh)
 UPGRADE_PRODUCT = "Vexlar firmware upgrade"
 X, XS = "Zentrola Pro X", "ZENTROLA PRO XS"
 MODES = ["mackie", "logic", "pro-tools", "user-defined"]
@@ -103,7 +104,7 @@ class FarSide:
         FarSide.count += 1
         self.product = product
         self.gadget = Gadget(gadget)
-        self.folder = os.path.join("/tmp", f"farside{FarSide.count}")
+        self.folder = os.path.join(SCRATCH, f"farside{FarSide.count}")
         os.makedirs(self.folder)
         self.log_path = os.path.join(self.folder, "events")
         self.image_path = os.path.join(self.folder, "image.bin")
@@ -217,7 +218,7 @@ def sends_for(product, code, prefix):
         check(status == 0 and identified["code"] == code and identified["identified"],
               f"identify named \"{far.port}\" {identified}")
 
-        edited = f"/tmp/{prefix}-edited.omro"
+        edited = os.path.join(SCRATCH, f"{prefix}-edited.omro")
         check(cli("new", "--mode", "user-defined", "--force", edited)[0] == 0, "omro-cli new failed")
         check(cli("set", edited, "1", "--type", "cc", "--chan", "3", "--value", "77")[0] == 0, "omro-cli set failed")
         check(cli("set", edited, "70", "--type", "note", "--chan", "16", "--value", "5")[0] == 0, "omro-cli set failed")
@@ -268,7 +269,7 @@ def xs_ports_identify_and_sends():
 
 
 def write_image(name, size, seed):
-    path = os.path.join("/tmp", name)
+    path = os.path.join(SCRATCH, name)
     data = bytes(((i * 7 + seed) ^ (i >> 8)) & 0xFF for i in range(size))
     with open(path, "wb") as f:
         f.write(data)
@@ -434,8 +435,8 @@ def main():
     args.cli = os.path.join(build, "omro-cli")
     args.editor = os.path.join(build, "omro_app_artefacts/Release/omro")
     args.surface = os.path.join(build, "omro-usb-surface")
-    os.environ["OMRO_SETTINGS_FOLDER"] = "/tmp/omro-settings"
-    os.makedirs("/tmp/omro-settings", exist_ok=True)
+    os.environ["OMRO_SETTINGS_FOLDER"] = os.path.join(SCRATCH, "settings")
+    os.makedirs(os.environ["OMRO_SETTINGS_FOLDER"], exist_ok=True)
 
     wanted = [w for w in open(os.path.join(args.results, "cases-wanted")).read().split() if w]
     summary = open(os.path.join(args.results, "summary"), "w")

@@ -6,8 +6,10 @@ ROOT="$1"
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8
 RESULTS=/omro-results
 
-mount -t tmpfs tmpfs /tmp
+# /tmp stays the overlay's (writes land on its tmpfs): the tree under test may live there on the host.
 mount -t tmpfs tmpfs /run
+mkdir -p /run/omro-rig/tmp
+export TMPDIR=/run/omro-rig/tmp
 mkdir -p /dev/pts /dev/shm
 mount -t devpts devpts /dev/pts
 mount -t tmpfs tmpfs /dev/shm
