@@ -16,7 +16,7 @@ USB_BUILD="$ROOT/build-usb"
 # The whole boot, cases and all, is cut off after this many seconds.
 USB_TIME_LIMIT="${USB_TIME_LIMIT:-900}"
 # Software emulation spreads over this many cores; other builds may share the machine.
-USB_CORES="${USB_CORES:-4}"
+USB_CORES="${USB_CORES:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}"
 
 install_packages "${PACKAGES[@]}" "${USB_PACKAGES[@]}"
 
