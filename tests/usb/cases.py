@@ -425,6 +425,36 @@ def a_port_that_is_not_a_surface():
     check(status == 1 and "not able to be upgraded" in err, f"upgrade on Midi Through: status {status}, {err.strip()!r}")
 
 
+@case
+def editor_connect_send_touch_and_wizard_upgrade():
+    image, data = write_image("zentrola_pro_x_editor.bin", 3000, 7)
+    midi_log = os.path.join(SCRATCH, "editor-midi.log")
+    with FarSide(X) as far:
+        env = dict(os.environ, OMRO_APP=args.editor, OMRO_CLI=args.cli, OMRO_USB_PORT=far.port,
+                   OMRO_USB_COMMANDS=far.fifo, OMRO_USB_IMAGE=image, OMRO_USB_LOG=midi_log)
+        command = [os.path.join(args.root, "tests/support/with-display.sh"), args.editor_tests]
+        log("run: " + " ".join(command))
+        start = now_us()
+        try:
+            p = subprocess.run(command, capture_output=True, text=True, timeout=600, env=env, stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            raise Failure("the editor's flows did not end within 600 s")
+        with open(os.path.join(args.results, "editor-tests.log"), "w") as f:
+            f.write(p.stdout + p.stderr)
+        events = far.stop()
+    check(p.returncode == 0, "the editor's flows failed: " + " | ".join(
+        l.strip() for l in (p.stdout + p.stderr).splitlines() if "Failure" in l or "error" in l.lower() or "Expected" in l or "Which is" in l)[:600])
+    expected = dump("--mode", "mackie")
+    got = [h for _, h in received(events, start)]
+    check(got[:len(expected)] == expected, f"Send Data: the far side holds {len(got)} messages first, not dump's {len(expected)}"
+          + first_difference(got, expected))
+    check(far.image() == padded(data), f"the wizard's upgrade: the far side holds {len(far.image())} bytes, not the image")
+    arrivals = [t for t, _ in received(events, start)][:len(expected)]
+    f = gap_figures(arrivals)
+    figures.append(f"transfer editor Send Data (mackie, X): {len(arrivals)} messages in {f['length_ms']:.1f} ms (pauses add up to 520 ms); "
+                   f"gaps min {f['min_ms']:.3f} ms, median {f['median_ms']:.3f} ms, {f['under_2ms']} of {f['gaps']} under 2 ms")
+
+
 def main():
     global args
     parser = argparse.ArgumentParser()
@@ -435,6 +465,7 @@ def main():
     args.cli = os.path.join(build, "omro-cli")
     args.editor = os.path.join(build, "omro_app_artefacts/Release/omro")
     args.surface = os.path.join(build, "omro-usb-surface")
+    args.editor_tests = os.path.join(build, "omro-usb-editor-tests")
     os.environ["OMRO_SETTINGS_FOLDER"] = os.path.join(SCRATCH, "settings")
     os.makedirs(os.environ["OMRO_SETTINGS_FOLDER"], exist_ok=True)
 
