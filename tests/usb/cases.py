@@ -425,34 +425,45 @@ def a_port_that_is_not_a_surface():
     check(status == 1 and "not able to be upgraded" in err, f"upgrade on Midi Through: status {status}, {err.strip()!r}")
 
 
+def editor_flows(far, test, code, image=""):
+    """Runs one test of omro-usb-editor-tests under an X server of its own against the far side; the
+    first messages the far side received after its start, checked against dump's."""
+    midi_log = os.path.join(SCRATCH, f"editor-midi-{FarSide.count}.log")
+    env = dict(os.environ, OMRO_APP=args.editor, OMRO_CLI=args.cli, OMRO_USB_PORT=far.port, OMRO_USB_PRODUCT=str(code),
+               OMRO_USB_COMMANDS=far.fifo, OMRO_USB_IMAGE=image, OMRO_USB_LOG=midi_log)
+    command = [os.path.join(args.root, "tests/support/with-display.sh"), args.editor_tests, f"--gtest_filter=UsbEditor.{test}"]
+    log("run: " + " ".join(command))
+    start = now_us()
+    try:
+        p = subprocess.run(command, capture_output=True, text=True, timeout=600, env=env, stdin=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        raise Failure("the editor's flows did not end within 600 s")
+    with open(os.path.join(args.results, f"editor-{test}.log"), "w") as f:
+        f.write(p.stdout + p.stderr)
+    events = far.stop()
+    check(p.returncode == 0, "the editor's flows failed: " + " | ".join(
+        l.strip() for l in (p.stdout + p.stderr).splitlines() if "Failure" in l or "Expected" in l or "Which is" in l)[:600])
+    expected = dump("--mode", "mackie", "--product", str(code))
+    got = received(events, start)[:len(expected)]
+    check([h for _, h in got] == expected, f"Send Data: the far side holds {len(got)} messages first, not dump's {len(expected)}"
+          + first_difference([h for _, h in got], expected))
+    f = gap_figures([t for t, _ in got])
+    figures.append(f"transfer editor Send Data (mackie, {far.product}): {len(got)} messages in {f['length_ms']:.1f} ms (pauses add up to 520 ms); "
+                   f"gaps min {f['min_ms']:.3f} ms, median {f['median_ms']:.3f} ms, {f['under_2ms']} of {f['gaps']} under 2 ms")
+
+
 @case
 def editor_connect_send_touch_and_wizard_upgrade():
     image, data = write_image("zentrola_pro_x_editor.bin", 3000, 7)
-    midi_log = os.path.join(SCRATCH, "editor-midi.log")
     with FarSide(X) as far:
-        env = dict(os.environ, OMRO_APP=args.editor, OMRO_CLI=args.cli, OMRO_USB_PORT=far.port,
-                   OMRO_USB_COMMANDS=far.fifo, OMRO_USB_IMAGE=image, OMRO_USB_LOG=midi_log)
-        command = [os.path.join(args.root, "tests/support/with-display.sh"), args.editor_tests]
-        log("run: " + " ".join(command))
-        start = now_us()
-        try:
-            p = subprocess.run(command, capture_output=True, text=True, timeout=600, env=env, stdin=subprocess.DEVNULL)
-        except subprocess.TimeoutExpired:
-            raise Failure("the editor's flows did not end within 600 s")
-        with open(os.path.join(args.results, "editor-tests.log"), "w") as f:
-            f.write(p.stdout + p.stderr)
-        events = far.stop()
-    check(p.returncode == 0, "the editor's flows failed: " + " | ".join(
-        l.strip() for l in (p.stdout + p.stderr).splitlines() if "Failure" in l or "error" in l.lower() or "Expected" in l or "Which is" in l)[:600])
-    expected = dump("--mode", "mackie")
-    got = [h for _, h in received(events, start)]
-    check(got[:len(expected)] == expected, f"Send Data: the far side holds {len(got)} messages first, not dump's {len(expected)}"
-          + first_difference(got, expected))
+        editor_flows(far, "connectSendDataTouchAndTheWizardsUpgradeThroughTheKernelsMidiDriver", 94, image)
     check(far.image() == padded(data), f"the wizard's upgrade: the far side holds {len(far.image())} bytes, not the image")
-    arrivals = [t for t, _ in received(events, start)][:len(expected)]
-    f = gap_figures(arrivals)
-    figures.append(f"transfer editor Send Data (mackie, X): {len(arrivals)} messages in {f['length_ms']:.1f} ms (pauses add up to 520 ms); "
-                   f"gaps min {f['min_ms']:.3f} ms, median {f['median_ms']:.3f} ms, {f['under_2ms']} of {f['gaps']} under 2 ms")
+
+
+@case
+def editor_connect_and_send_data_to_the_xs():
+    with FarSide(XS) as far:
+        editor_flows(far, "connectAndSendDataThroughTheKernelsMidiDriver", 130)
 
 
 def main():

@@ -134,55 +134,89 @@ namespace
     }
 }
 
+namespace
+{
+    struct EditorRun
+    {
+        AppSession session;
+        pid_t pid = -1;
+        juce::String window;
+    };
+
+    // Starts the editor with its MIDI log, Connects to the far side's port (only surfaces are offered,
+    // so it comes first and is selected) and sends the mode's map: the log holds what dump prints for
+    // the model the port names.
+    void startConnectAndSendData (EditorRun& run, const juce::File& log)
+    {
+        auto& session = run.session;
+        auto& pid = run.pid;
+        auto& window = run.window;
+
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            log.deleteFile();
+            pid = session.launch ({ "--midi-log", log.getFullPathName() });
+            ASSERT_GT (pid, 0);
+            // Under emulation a start now and then leaves its window unmapped; such a start is ended and
+            // the editor started again, as one that keeps a wrong size is.
+            window = waitForWindow (AppSession::mainWindowTitle, 120000);
+            if (window.isNotEmpty()
+                 && AppSession::waitUntil ([&] { return AppSession::getWindowGeometry (window).getWidth() == 1010; }, 10000))
+                break;
+            session.kill (pid, SIGKILL);
+            session.waitForExit (pid, exitTimeoutMs);
+            AppSession::waitUntil ([] { return AppSession::findWindows (AppSession::mainWindowTitle).isEmpty(); }, windowTimeoutMs);
+        }
+        ASSERT_TRUE (window.isNotEmpty()) << session.getErrorOutput (pid);
+        ASSERT_EQ (AppSession::getWindowGeometry (window).getWidth(), 1010);
+
+        clickAt (window, connectX, commandRowY);
+        const auto chooser = waitForWindow ("Select your device");
+        ASSERT_TRUE (chooser.isNotEmpty());
+        clickFromBottomRight (chooser, 160, 25);
+        ASSERT_TRUE (waitForWindowToClose (chooser));
+
+        // Send Data: the box comes once the transfer has gone out.
+        clickAt (window, sendDataX, commandRowY);
+        const auto box = waitForWindow ("Send Mapping");
+        ASSERT_TRUE (box.isNotEmpty());
+        const auto dump = AppSession::run ({ env ("OMRO_CLI"), "dump", "--mode", "mackie", "--product", env ("OMRO_USB_PRODUCT") });
+        EXPECT_EQ (linesOf (log, "OUT "), juce::StringArray::fromLines (dump.trimEnd()));
+        activate (box);
+        typeKey ("Return");
+        ASSERT_TRUE (waitForWindowToClose (box));
+    }
+
+    void quitEditor (EditorRun& run)
+    {
+        activate (run.window);
+        typeKey ("Escape");
+        EXPECT_EQ (run.session.waitForExit (run.pid, exitTimeoutMs), std::optional<int> (0));
+    }
+}
+
+TEST (UsbEditor, connectAndSendDataThroughTheKernelsMidiDriver)
+{
+    WindowManager windowManager;
+    ASSERT_TRUE (windowManager.isAvailable()) << "openbox is needed";
+    EditorRun run;
+    ASSERT_NO_FATAL_FAILURE (startConnectAndSendData (run, juce::File (env ("OMRO_USB_LOG"))));
+    quitEditor (run);
+}
+
 TEST (UsbEditor, connectSendDataTouchAndTheWizardsUpgradeThroughTheKernelsMidiDriver)
 {
     WindowManager windowManager;
     ASSERT_TRUE (windowManager.isAvailable()) << "openbox is needed";
 
-    AppSession session;
+    EditorRun run;
     const juce::File log (env ("OMRO_USB_LOG"));
     const auto port = env ("OMRO_USB_PORT");
     const auto upgradePort = juce::String ("Vexlar firmware upgrade MIDI 1");
-
-    pid_t pid = -1;
-    juce::String window;
-
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        log.deleteFile();
-        pid = session.launch ({ "--midi-log", log.getFullPathName() });
-        ASSERT_GT (pid, 0);
-        // Under emulation a start now and then leaves its window unmapped; such a start is ended and the
-        // editor started again, as one that keeps a wrong size is.
-        window = waitForWindow (AppSession::mainWindowTitle, 120000);
-        if (window.isNotEmpty()
-             && AppSession::waitUntil ([&] { return AppSession::getWindowGeometry (window).getWidth() == 1010; }, 10000))
-            break;
-        session.kill (pid, SIGKILL);
-        session.waitForExit (pid, exitTimeoutMs);
-        AppSession::waitUntil ([] { return AppSession::findWindows (AppSession::mainWindowTitle).isEmpty(); }, windowTimeoutMs);
-    }
-    ASSERT_TRUE (window.isNotEmpty()) << session.getErrorOutput (pid);
-    ASSERT_EQ (AppSession::getWindowGeometry (window).getWidth(), 1010);
-
-    // Connect: only surfaces are offered, so the far side's port comes first and is selected.
-    clickAt (window, connectX, commandRowY);
-    const auto chooser = waitForWindow ("Select your device");
-    ASSERT_TRUE (chooser.isNotEmpty());
-    clickFromBottomRight (chooser, 160, 25);
-    ASSERT_TRUE (waitForWindowToClose (chooser));
-
-    // Send Data: the box comes once the transfer has gone out.
-    std::cout << "SEND-DATA-START " << juce::Time::getMillisecondCounterHiRes() << std::endl;
-    clickAt (window, sendDataX, commandRowY);
-    const auto box = waitForWindow ("Send Mapping");
-    ASSERT_TRUE (box.isNotEmpty());
-    const auto dump = AppSession::run ({ env ("OMRO_CLI"), "dump", "--mode", "mackie" });
-    EXPECT_EQ (linesOf (log, "OUT "), juce::StringArray::fromLines (dump.trimEnd()));
-    activate (box);
-    typeKey ("Return");
-    ASSERT_TRUE (waitForWindowToClose (box));
-    std::cout << "SEND-DATA-END" << std::endl;
+    ASSERT_NO_FATAL_FAILURE (startConnectAndSendData (run, log));
+    auto& session = run.session;
+    const auto pid = run.pid;
+    const auto window = run.window;
 
     // A touch of REC 3 on the far side selects REC 3 on the picture.
     const juce::Point<int> rec3 (24 + 2 * 64 + 4, 66 + 160 + 12);
