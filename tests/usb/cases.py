@@ -307,7 +307,7 @@ def check_upgraded(far, events, data, label):
     figures.append(f"upgrade {label}: {len(data)} bytes, {blocks} blocks; request to \"{UPGRADE_PRODUCT}\" plugged in "
                    f"{(plugged - request) / 1000:.0f} ms, to the first frame {(frames[0] - request) / 1000:.0f} ms; "
                    f"first frame to last {(frames[-1] - frames[0]) / 1000:.0f} ms "
-                   f"(the device's {blocks} x 40 ms of block writes: {blocks * 40} ms)")
+                   f"(floor: each block's answer, 40 ms after it, is seen by the second 33 ms poll: {blocks} x 66 ms = {blocks * 66} ms)")
 
 
 @case
