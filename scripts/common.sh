@@ -16,6 +16,9 @@ PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source libgtest-dev
 RUN_PACKAGES=(cmake g++ make pkg-config ccache juce-modules-source libpng-dev libjpeg-dev)
 # The editor without a display: an X server, a window manager for the title bar, and the screenshot.
 HEADLESS_PACKAGES=(xvfb xauth xdotool imagemagick openbox)
+# The USB MIDI rig (tests/usb): the emulator, the initramfs's shell and packer, the module index, the
+# sequencer's tools; the kernel itself is unpacked from its package into build-usb/.
+USB_PACKAGES=(qemu-system-x86 busybox-static cpio kmod alsa-utils)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -165,6 +165,11 @@ juce::Result sendTransfer (const juce::String& deviceName, const std::vector<Tra
             port->sendMessageNow (item.message);
     }
 
+    // A surface unplugged during the transfer goes unnoticed by the system's output port, which drops
+    // what it cannot deliver: that the port has left the list is what tells.
+    if (! MidiPorts::current().getOutputNames().contains (deviceName))
+        return juce::Result::fail (deviceName + ": device went away during the transfer; the map did not arrive whole");
+
     return juce::Result::ok();
 }
 

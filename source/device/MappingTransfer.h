@@ -39,7 +39,8 @@ std::vector<TransferMessage> buildTransfer (const juce::ValueTree& map, int mode
 juce::Result buildCurrentTransfer (ZentrolaProX& model, std::vector<TransferMessage>& transfer);
 
 // Opens the named output and sends the transfer, paced where marked; the port is closed on return.
-// Fails, with nothing sent, when the port cannot be found or opened.
+// Fails, with nothing sent, when the port cannot be found or opened, and after sending when the port
+// is no longer listed (the surface was unplugged on the way).
 juce::Result sendTransfer (const juce::String& deviceName, const std::vector<TransferMessage>& transfer);
 
 } // namespace omro

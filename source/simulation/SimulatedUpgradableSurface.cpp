@@ -3,8 +3,8 @@
 namespace vexlar
 {
 
-SimulatedUpgradableSurface::SimulatedUpgradableSurface (const juce::String& name)
-    : portName (name), surface (name), bootloader (name)
+SimulatedUpgradableSurface::SimulatedUpgradableSurface (const juce::String& name, bool startInUpgradeMode)
+    : portName (name), surface (name), bootloader (name, startInUpgradeMode)
 {
     adoptPart (bootloader);
     adoptPart (surface);

@@ -13,8 +13,9 @@ namespace vexlar
 class SimulatedUpgradableSurface final : public omro::VirtualDevice
 {
 public:
-    // The product follows from the port name ("Zentrola Pro X", "Zentrola Pro XS").
-    explicit SimulatedUpgradableSurface (const juce::String& portName);
+    // The product follows from the port name ("Zentrola Pro X", "Zentrola Pro XS"). One that starts in
+    // upgrade mode is a surface whose upload was cut short, powered on again.
+    explicit SimulatedUpgradableSurface (const juce::String& portName, bool startInUpgradeMode = false);
     ~SimulatedUpgradableSurface() override;
 
     juce::String getPortName() const                { return portName; }

@@ -295,6 +295,7 @@ namespace
 
         juce::StringArray names { "Zentrola Pro X" };
         bool refuseToOpen = false;
+        int unplugAfter = -1;       // the port leaves the list after this many messages
         int opened = 0, closed = 0, lastOpenedIndex = -1;
         std::vector<Sent> sent;
 
@@ -312,6 +313,12 @@ namespace
         }
 
     private:
+        void unplugIfDue()
+        {
+            if (unplugAfter >= 0 && (int) sent.size() >= unplugAfter)
+                names.clear();
+        }
+
         class Port final : public MidiOutputPort
         {
         public:
@@ -323,6 +330,7 @@ namespace
             {
                 const auto now = juce::Time::getMillisecondCounterHiRes();
                 owner.sent.push_back ({ toHexBytes (m), false, 1, now, now });
+                owner.unplugIfDue();
             }
 
             void sendBlockOfMessagesNow (const juce::MidiBuffer& b) override
@@ -330,6 +338,7 @@ namespace
                 const auto now = juce::Time::getMillisecondCounterHiRes();
                 for (const auto metadata : b)
                     owner.sent.push_back ({ toHexBytes (metadata.getMessage()), true, b.getNumEvents(), now, now });
+                owner.unplugIfDue();
             }
 
         private:
@@ -381,6 +390,23 @@ TEST_F (Connection, FailuresNameTheirCauseAndSendNothing)
     ports.refuseToOpen = false;
     EXPECT_TRUE (model->sendMapping().wasOk());
     EXPECT_EQ (ports.opened, 1);
+}
+
+// The system's output port takes what is sent after its device has gone without a word: the transfer
+// is no success then, whether the surface went away early or late in it.
+TEST_F (Connection, ASurfaceUnpluggedDuringTheTransferFailsItWithTheReason)
+{
+    for (int after : { 1, 100, numTransferMessages - 1 })
+    {
+        SCOPED_TRACE (after);
+        ports.names = { "Zentrola Pro X" };
+        ports.unplugAfter = after;
+        model->setDeviceName ("Zentrola Pro X");
+
+        const auto result = model->sendMapping();
+        EXPECT_TRUE (result.failed());
+        EXPECT_EQ (result.getErrorMessage(), "Zentrola Pro X: device went away during the transfer; the map did not arrive whole");
+    }
 }
 
 TEST_F (Connection, TheFirstPortOfTheNameIsOpened)

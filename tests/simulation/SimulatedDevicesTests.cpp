@@ -114,3 +114,38 @@ TEST (SimulatedDevices, eachAnswersTheEnterUpgradeRequestAsTheSurfaceDoesAndCome
         EXPECT_TRUE (device.getSurface().getStrayMessages().isEmpty()) << device.getSurface().getStrayMessages().joinIntoString ("\n");
     }
 }
+
+// A surface whose upload was cut short is powered on in its upgrade mode: the upgrade ports alone, an
+// upload there completes, and the reset brings the surface's own port back, taking mappings.
+TEST (SimulatedDevices, aSurfaceStartedInItsUpgradeModeTakesAnUploadAndComesBackAfterTheReset)
+{
+    omro::VirtualMidiPorts ports;
+    SimulatedUpgradableSurface device (SimulatedDevices::xPortName, true);
+    ports.attach (device);
+    omro::ScopedMidiPorts inPlace (ports);
+
+    EXPECT_EQ (listMidiPorts (true), juce::StringArray (upgradePortName));
+    EXPECT_EQ (listMidiPorts (false), juce::StringArray (upgradePortName));
+
+    omro::test::ScratchFolder folder;
+    const auto imageFile = folder.getChildFile ("image.bin");
+    juce::MemoryBlock image (1100);
+    juce::Random (11).fillBitsRandomly (image.getData(), image.getSize());
+    imageFile.replaceWithData (image.getData(), image.getSize());
+
+    SilentOwner owner (zentrolaProXCode);
+    MidiInputHandler handler (owner, quickOptions());
+    handler.openPorts (upgradePortName);
+    handler.loadFirmware (imageFile);
+    const auto uploaded = handler.uploadFirmware();
+    handler.closePorts();
+
+    EXPECT_TRUE (uploaded.wasOk()) << uploaded.getErrorMessage();
+    EXPECT_TRUE (device.getBootloader().imageEquals (image));
+    EXPECT_EQ (listMidiPorts (true), juce::StringArray (SimulatedDevices::xPortName));
+
+    const auto sent = sendModelMapping (SimulatedDevices::xPortName, zentrolaProXCode);
+    EXPECT_TRUE (sent.wasOk()) << sent.getErrorMessage();
+    EXPECT_TRUE (device.getSurface().getLastTransfer().isGood());
+    ports.detach (device);
+}
