@@ -383,8 +383,24 @@ def left_in_upgrade_mode_after_the_upgrade_ended():
         check(status == 1 and "device does not exist" in err and UPGRADE_PRODUCT + " MIDI 1" in err,
               f"a second upgrade on the surface's port, now gone: status {status}, {err.strip()!r}")
         status, out, err, _ = cli("upgrade", "--port", UPGRADE_PRODUCT + " MIDI 1", "--file", image, "--yes")
-        check(status == 1 and "already in firmware upgrade mode" in err, f"upgrade on the upgrade port: status {status}, {err.strip()!r}")
-        far.stop()
+        check(status == 1 and "already in firmware upgrade mode" in err and "--product X|XS|CODE" in err,
+              f"upgrade on the upgrade port without --product: status {status}, {err.strip()!r}")
+        # Named as the product it is, the device in upgrade mode is upgraded where it is: no request, the
+        # upload, the reset, and it comes back as the surface.
+        start = now_us()
+        status, out, err, seconds = cli("upgrade", "--port", UPGRADE_PRODUCT + " MIDI 1", "--product", "X", "--file", image,
+                                        "--yes", timeout=120)
+        check(status == 0 and "Your firmware has been upgraded!" in out, f"upgrade on the upgrade port with --product: status {status}, {err.strip()!r}")
+        wait_for_port(far.port)
+        events = far.stop()
+    got = far.image()
+    check(got == padded(data), f"the far side holds {len(got)} bytes, not the image's {len(data)} (+ fill)"
+          + ("" if len(got) != len(padded(data)) else ", and they differ"))
+    check(not any(h.startswith("F0") for _, h in received(events, start)), "an enter-upgrade request reached the device in upgrade mode")
+    left = event_time(events, "left-upgrade-mode", None, start)
+    check(left is not None and event_time(events, "plugged", far.product, left) is not None,
+          f"the device did not come back as \"{far.product}\" after the reset")
+    figures.append(f"left in upgrade mode: upgraded on \"{UPGRADE_PRODUCT} MIDI 1\" with --product in {seconds:.1f} s")
 
 
 @case
