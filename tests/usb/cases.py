@@ -404,6 +404,24 @@ def left_in_upgrade_mode_after_the_upgrade_ended():
 
 
 @case
+def two_devices_in_upgrade_mode_are_refused():
+    # Either would take the image whatever product it is, and their ports have the same name.
+    image, _ = write_image("zentrola_pro_x_two.bin", 1024, 7)
+    port = UPGRADE_PRODUCT + " MIDI 1"
+    with FarSide(X, gadget=0, commands=["in-upgrade-mode"], wait_for_port_name=False) as a, \
+         FarSide(XS, gadget=1, commands=["in-upgrade-mode"], wait_for_port_name=False) as b:
+        end = time.monotonic() + 20
+        while port_names()[0].count(port) < 2:
+            check(time.monotonic() < end, f"two \"{port}\" ports were not listed after 20 s ({port_names()[0]})")
+            time.sleep(0.3)
+        status, out, err, _ = cli("upgrade", "--port", port, "--product", "X", "--file", image, "--yes")
+        check(status == 1 and "More than one device is in firmware upgrade mode" in err,
+              f"upgrade with two devices in upgrade mode: status {status}, {err.strip()!r}")
+        for far in (a, b):
+            check(not received(far.stop()), f"the {far.product} in upgrade mode was sent something")
+
+
+@case
 def never_returns_from_upgrade_mode():
     image, data = write_image("zentrola_pro_x_lost.bin", 2048, 4)
     with FarSide(X, commands=["never-return"]) as far:
