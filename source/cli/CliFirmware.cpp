@@ -444,8 +444,9 @@ int runUpgrade (const juce::StringArray& args)
 
     if (isVirtual)
     {
+        // One found in upgrade mode comes back after the reset under its product's name.
         if (inUpgradeMode)
-            bootloader.emplace (*portName, code, true);
+            bootloader.emplace (vexlar::productName (code), code, true);
         else
             bootloader.emplace (*portName);
 

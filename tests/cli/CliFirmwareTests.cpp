@@ -377,16 +377,22 @@ TEST (CliFirmware, interruptsDuringTheUpgradeAreHeldUntilASecondOneStopsItAfterT
     for (auto byte : vexlar::makeResetFrame())
         resetFrame.add ("OUT " + omro::toHexBytes (vexlar::encodeWireByte (byte)));
 
-    struct Case { std::vector<int> signals; int exitCode; };
-    const Case cases[] = { { { SIGINT }, 0 }, { { SIGTERM }, 0 }, { { SIGINT, SIGINT }, 1 } };
+    // A device already in upgrade mode is sent no requests, and is held against an interrupt all the same.
+    const juce::StringArray surface { "--port", "Zentrola Pro X" }, inUpgradeMode { "--port", "Vexlar firmware upgrade", "--product", "X" };
+
+    struct Case { std::vector<int> signals; int exitCode; juce::StringArray device; int requests; };
+    const Case cases[] = { { { SIGINT }, 0, surface, 2 }, { { SIGTERM }, 0, surface, 2 }, { { SIGINT, SIGINT }, 1, surface, 2 },
+                           { { SIGINT }, 0, inUpgradeMode, 0 } };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("signals: " + std::to_string (c.signals.size()) + ", first " + std::to_string (c.signals[0]));
+        SCOPED_TRACE ("signals: " + std::to_string (c.signals.size()) + ", first " + std::to_string (c.signals[0]) + ", "
+                      + c.device.joinIntoString (" ").toStdString());
         const auto log = folder.getChildFile ("midi.log");
 
-        CliProcess cli ({ "upgrade", "--virtual", "--port", "Zentrola Pro X", "--file", image.getFullPathName(),
-                          "--yes", "--log", log.getFullPathName() });
+        juce::StringArray args { "upgrade", "--virtual", "--file", image.getFullPathName(), "--yes", "--log", log.getFullPathName() };
+        args.addArray (c.device);
+        CliProcess cli (args);
         ASSERT_TRUE (cli.isRunning());
         ASSERT_TRUE (cli.waitForOutput ("Erasing...", 60000)) << cli.output;
 
@@ -412,17 +418,17 @@ TEST (CliFirmware, interruptsDuringTheUpgradeAreHeldUntilASecondOneStopsItAfterT
         {
             EXPECT_TRUE (cli.output.contains ("Your firmware has been upgraded!")) << cli.output;
             EXPECT_TRUE (cli.output.contains ("rebuilt image equals the file")) << cli.output;
-            EXPECT_EQ (sent.size(), 2 + 3 * vexlar::shortFrameSize + 124 * vexlar::blockFrameSize);
+            EXPECT_EQ (sent.size(), c.requests + 3 * vexlar::shortFrameSize + 124 * vexlar::blockFrameSize);
         }
         else
         {
             EXPECT_TRUE (cli.output.contains ("The firmware upgrade was stopped before it ended")) << cli.output;
             EXPECT_FALSE (cli.output.contains ("Your firmware has been upgraded!")) << cli.output;
-            EXPECT_LT (sent.size(), 2 + 3 * vexlar::shortFrameSize + 124 * vexlar::blockFrameSize);
+            EXPECT_LT (sent.size(), c.requests + 3 * vexlar::shortFrameSize + 124 * vexlar::blockFrameSize);
 
             // The reset frame is the last thing sent, after the requests, connect, erase and whole blocks.
-            ASSERT_GE (sent.size(), 2 + 2 * vexlar::shortFrameSize + resetFrame.size());
-            EXPECT_EQ ((sent.size() - resetFrame.size() - 2 - 2 * vexlar::shortFrameSize) % vexlar::blockFrameSize, 0);
+            ASSERT_GE (sent.size(), c.requests + 2 * vexlar::shortFrameSize + resetFrame.size());
+            EXPECT_EQ ((sent.size() - resetFrame.size() - c.requests - 2 * vexlar::shortFrameSize) % vexlar::blockFrameSize, 0);
             sent.removeRange (0, sent.size() - resetFrame.size());
             EXPECT_EQ (sent, resetFrame);
         }
