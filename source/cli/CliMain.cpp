@@ -139,9 +139,10 @@ namespace
           "--virtual   upgrade a simulated device of the product NAME identifies (with NAME \"Vexlar firmware\n"
           "            upgrade\", one in upgrade mode, of the product --product names), and tell whether the image\n"
           "            it rebuilt equals the file; it takes about as long as a real one to store each block\n"
-          "Once the device has been asked to enter upgrade mode, an interrupt (Ctrl+C) or SIGTERM only warns:\n"
-          "stopping then would leave the device without firmware. A second one stops the upgrade after sending\n"
-          "the device the reset frame. The exit status is 1 whenever the upload did not complete.\n",
+          "Once the device has been asked to enter upgrade mode (one already in it: once the upload starts), an\n"
+          "interrupt (Ctrl+C) or SIGTERM only warns: stopping then would leave the device without firmware. A\n"
+          "second one stops the upgrade after sending the device the reset frame. The exit status is 1 whenever\n"
+          "the upload did not complete.\n",
           runUpgrade },
 
         { "releases", "releases --product CODE [--server URL] [--json]",
