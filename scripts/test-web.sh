@@ -55,6 +55,11 @@ CASES=(
     "upgrade --virtual --port 'Zentrola Pro X' --file zentrola_pro_x_small.bin --yes"
     "upgrade --virtual --port 'Zentrola Pro X' --file missing.bin --yes"
     "upgrade --virtual --port 'Something else' --file zentrola_pro_x_test.bin --yes"
+    "upgrade --virtual --port 'Vexlar firmware upgrade' --product X --file zentrola_pro_x_test.bin --yes --log left.log"
+    "upgrade --virtual --port 'Vexlar firmware upgrade' --file zentrola_pro_x_test.bin --yes"
+    "upgrade --virtual --port 'Vexlar firmware upgrade' --product XS --file zentrola_pro_x_test.bin --yes"
+    "upgrade --virtual --port 'Vexlar firmware upgrade' --product 1234 --file zentrola_pro_x_test.bin --yes"
+    "upgrade --virtual --port 'Zentrola Pro X' --product XS --file zentrola_pro_xs_test.bin --yes"
 )
 for mode in mackie logic pro-tools user-defined; do
     for product in X XS; do

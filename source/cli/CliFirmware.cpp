@@ -196,9 +196,69 @@ namespace
         return exitFailed;
     }
 
-    // Everything after the checks of the command line: runs against the ports in place.
-    int upgradeDevice (const juce::String& portName, vexlar::ProductCode code, const juce::File& imageFile,
-                       const juce::String& shownImageName)
+    // Opens the upgrade port, uploads and resets the device: the end of every upgrade.
+    int uploadOnUpgradePort (const juce::String& upgradePort, vexlar::MidiInputHandler& handler, TerminalUploadOwner& owner)
+    {
+        handler.openPorts (upgradePort);
+
+        if (! handler.portsOpen())
+        {
+            // As the wizard does when it closes: a device left in upgrade mode is told to reset.
+            handler.closePorts();
+            vexlar::sendResetToUpgradePorts();
+            return failWith (vexlar::portsNotOpenText + upgradePort);
+        }
+
+        const auto result = handler.uploadFirmware();
+        handler.closePorts();
+        owner.endBar();
+
+        // After a stop, as the wizard does when it closes: the device left in upgrade mode is told to reset.
+        vexlar::sendResetToUpgradePorts();
+
+        if (result.getErrorMessage() == vexlar::stoppedUploadText)
+            return failWith (juce::String (vexlar::stoppedUploadText) + ". The device was told to reset and may be left without firmware.");
+
+        if (result.failed())
+            return failWith (result.getErrorMessage());
+
+        printLine ("Your firmware has been upgraded!");
+        return exitOk;
+    }
+
+    // A device found in upgrade mode: no request to send and no new port to wait for. With two devices in
+    // upgrade mode the image could reach the other one, which would take it whatever product it is.
+    int uploadInUpgradeMode (const juce::String& portName, vexlar::MidiInputHandler& handler, TerminalUploadOwner& owner)
+    {
+        int upgradePorts = 0;
+
+        for (auto& name : omro::MidiPorts::current().getOutputNames())
+            if (vexlar::isUpgradePortName (name))
+                ++upgradePorts;
+
+        if (upgradePorts > 1)
+            return failWith ("More than one device is in firmware upgrade mode. Please connect only the device you want "
+                             "to update and try again.");
+
+        // From here on an interrupt would leave the device without firmware.
+        InterruptGuard guard;
+        owner.guardAgainst (guard);
+        return uploadOnUpgradePort (portName, handler, owner);
+    }
+
+    // What a device in upgrade mode is told when its product is not named: the wizard's words, then the way on.
+    juce::String inUpgradeModeWithoutProductText (const juce::String& portName)
+    {
+        return juce::String (vexlar::alreadyInUpgradeModeText) + "\n"
+               "If it comes back in upgrade mode (an upload that was cut short leaves it without firmware), name its "
+               "product to upgrade it there: omro-cli upgrade --port \"" + portName + "\" --product X|XS|CODE --file IMAGE.bin";
+    }
+
+    // Everything after the checks of the command line: runs against the ports in place. A port in upgrade
+    // mode (inUpgradeMode) is the device itself, whose product the user named: it is asked for nothing and
+    // uploaded to at once.
+    int upgradeDevice (const juce::String& portName, vexlar::ProductCode code, bool inUpgradeMode,
+                       const juce::File& imageFile, const juce::String& shownImageName)
     {
         TerminalUploadOwner owner (code);
         vexlar::MidiInputHandler handler (owner);
@@ -210,6 +270,9 @@ namespace
 
         if (check.failed())
             return failWith (check.getErrorMessage());
+
+        if (inUpgradeMode)
+            return uploadInUpgradeMode (portName, handler, owner);
 
         // A device already in upgrade mode would take the image whatever product it is.
         if (findUpgradePort().isNotEmpty())
@@ -242,31 +305,7 @@ namespace
             return failWith ("The device did not show up in firmware upgrade mode (no \"" + juce::String (vexlar::upgradePortName)
                              + "\" ports within " + juce::String (upgradePortsWaitMs / 1000) + " seconds).");
 
-        handler.openPorts (upgradePort);
-
-        if (! handler.portsOpen())
-        {
-            // As the wizard does when it closes: a device left in upgrade mode is told to reset.
-            handler.closePorts();
-            vexlar::sendResetToUpgradePorts();
-            return failWith (vexlar::portsNotOpenText + upgradePort);
-        }
-
-        const auto result = handler.uploadFirmware();
-        handler.closePorts();
-        owner.endBar();
-
-        // After a stop, as the wizard does when it closes: the device left in upgrade mode is told to reset.
-        vexlar::sendResetToUpgradePorts();
-
-        if (result.getErrorMessage() == vexlar::stoppedUploadText)
-            return failWith (juce::String (vexlar::stoppedUploadText) + ". The device was told to reset and may be left without firmware.");
-
-        if (result.failed())
-            return failWith (result.getErrorMessage());
-
-        printLine ("Your firmware has been upgraded!");
-        return exitOk;
+        return uploadOnUpgradePort (upgradePort, handler, owner);
     }
 }
 
@@ -308,7 +347,7 @@ int runIdentify (const juce::StringArray& args)
 int runUpgrade (const juce::StringArray& args)
 {
     ParsedOptions options;
-    const auto error = parseArguments (args, { "--port", "--file", "--release", "--server", "--log" },
+    const auto error = parseArguments (args, { "--port", "--product", "--file", "--release", "--server", "--log" },
                                        { "--yes", "--virtual" }, false, options);
 
     if (error.isNotEmpty())
@@ -340,12 +379,28 @@ int runUpgrade (const juce::StringArray& args)
         return failWith (describeExistingPorts (true));
     }
 
-    // As the wizard's Connect and Load File steps.
-    const auto code = vexlar::identifyProduct (*portName);
+    const auto product = options.value ("--product");
+    const auto namedCode = product.has_value() ? parseProductCode (*product) : vexlar::noProductCode;
+
+    // A code the catalogue does not hold has no upgrade request, erase parameter or file-name rule of its own.
+    if (product.has_value() && vexlar::productName (namedCode) == vexlar::productName (vexlar::noProductCode))
+        return usageError ("--product must be the code of a product of the range (a number, or X or XS), not '" + *product + "'");
+
+    // As the wizard's Connect and Load File steps; a device in upgrade mode says nothing of its product, so
+    // the user names it, as the wizard's any-port mode takes the one it was opened for.
+    const bool inUpgradeMode = vexlar::isUpgradePortName (*portName);
+    const auto code = inUpgradeMode ? namedCode : vexlar::identifyProduct (*portName);
+
+    if (inUpgradeMode && ! product.has_value())
+        return failWith (inUpgradeModeWithoutProductText (*portName));
 
     if (! vexlar::isIdentified (code))
-        return failWith (vexlar::isUpgradePortName (*portName)
-                             ? vexlar::alreadyInUpgradeModeText : vexlar::notUpgradableText);
+        return failWith (vexlar::notUpgradableText);
+
+    // A port that names its product decides it: a --product that says otherwise is a mistake worth stopping for.
+    if (product.has_value() && code != namedCode)
+        return failWith ("omro-cli: upgrade: \"" + *portName + "\" is a " + vexlar::productName (code) + ", but --product names the "
+                         + vexlar::productName (namedCode) + ": nothing was sent");
 
     // A release is downloaded here and taken as it comes, as the wizard takes it; a local file must
     // exist and fit the product.
@@ -389,7 +444,12 @@ int runUpgrade (const juce::StringArray& args)
 
     if (isVirtual)
     {
-        bootloader.emplace (*portName);
+        // One found in upgrade mode comes back after the reset under its product's name.
+        if (inUpgradeMode)
+            bootloader.emplace (vexlar::productName (code), code, true);
+        else
+            bootloader.emplace (*portName);
+
         bootloader->setAnswerDelay (vexlar::SimulatedBootloader::Phase::block, simulatedBlockWriteMs);
         virtualPorts.attach (*bootloader);
         virtualInPlace.emplace (virtualPorts);
@@ -408,7 +468,7 @@ int runUpgrade (const juce::StringArray& args)
         loggingInPlace.emplace (*logging);
     }
 
-    auto status = upgradeDevice (*portName, code, imageFile, shownImageName);
+    auto status = upgradeDevice (*portName, code, inUpgradeMode, imageFile, shownImageName);
 
     if (bootloader.has_value() && bootloader->getReceived().connects > 0)
     {

@@ -118,23 +118,31 @@ namespace
           "--json      an array of {\"port\", \"code\", \"product\", \"identified\"}\n",
           runIdentify },
 
-        { "upgrade", "upgrade --port NAME (--file IMAGE.bin | --release latest|VERSION) [--server URL] [--yes]\n"
-                     "[--log LOGFILE] [--virtual]",
+        { "upgrade", "upgrade --port NAME [--product CODE] (--file IMAGE.bin | --release latest|VERSION)\n"
+                     "[--server URL] [--yes] [--log LOGFILE] [--virtual]",
           "Upgrades the firmware of the device whose MIDI ports are named NAME, as the firmware wizard does:\n"
           "asks the device to enter its upgrade mode, waits for the \"Vexlar firmware upgrade\" ports, uploads\n"
           "the image and resets the device.\n"
-          "--file      a local image; its file name must fit the product identified from NAME, and it must\n"
-          "            have 512 to 63487 bytes (a refusal names the rule, as the editor does)\n"
+          "A device already in its upgrade mode (NAME is a \"Vexlar firmware upgrade\" port, as one whose\n"
+          "upload was cut short comes back) is upgraded there, as the product --product names: it is asked for\n"
+          "nothing, the image is uploaded to NAME and the device reset. Such a device takes any image, so\n"
+          "--product is required there; name the right one.\n"
+          "--product   CODE: a product code, or X or XS (ZentrolaPro X or XS); beside a NAME that identifies a\n"
+          "            product it must be that product, otherwise the upgrade is refused (exit status 1)\n"
+          "--file      a local image; its file name must fit the product (identified from NAME, or --product),\n"
+          "            and it must have 512 to 63487 bytes (a refusal names the rule, as the editor does)\n"
           "--release   the newest release the firmware server offers for that product (latest, by version\n"
           "            number), or the release of that version; downloaded, then uploaded as a local image\n"
           "--server    the firmware server's base URL (http:// or https://) instead of the built-in one\n"
           "--yes       do not ask for confirmation after the warning\n"
           "--log       write every MIDI message sent (OUT) and received (IN) to LOGFILE, in hex\n"
-          "--virtual   upgrade a simulated device of the product NAME identifies, and tell whether the image\n"
+          "--virtual   upgrade a simulated device of the product NAME identifies (with NAME \"Vexlar firmware\n"
+          "            upgrade\", one in upgrade mode, of the product --product names), and tell whether the image\n"
           "            it rebuilt equals the file; it takes about as long as a real one to store each block\n"
-          "Once the device has been asked to enter upgrade mode, an interrupt (Ctrl+C) or SIGTERM only warns:\n"
-          "stopping then would leave the device without firmware. A second one stops the upgrade after sending\n"
-          "the device the reset frame. The exit status is 1 whenever the upload did not complete.\n",
+          "Once the device has been asked to enter upgrade mode (one already in it: once the upload starts), an\n"
+          "interrupt (Ctrl+C) or SIGTERM only warns: stopping then would leave the device without firmware. A\n"
+          "second one stops the upgrade after sending the device the reset frame. The exit status is 1 whenever\n"
+          "the upload did not complete.\n",
           runUpgrade },
 
         { "releases", "releases --product CODE [--server URL] [--json]",

@@ -1,4 +1,5 @@
 #include "firmware/FirmwareFrames.h"
+#include "firmware/WizardTexts.h"
 #include "device/MidiHex.h"
 #include "support/LoopbackHttpServer.h"
 #include <gtest/gtest.h>
@@ -265,6 +266,68 @@ TEST (CliFirmware, upgradeRefusals)
     }
 }
 
+// A device left in upgrade mode (its upload cut short) shows only the upgrade port, which says nothing of
+// its product: the user names it, and the image goes there with no enter-upgrade request before it.
+TEST (CliFirmware, upgradesADeviceLeftInUpgradeModeAsTheProductNamed)
+{
+    ScratchFolder folder;
+    const auto xImage = writeImage (folder, "zentrola_pro_x_test.bin", 1500);
+    const auto xsImage = writeImage (folder, "zentrola_pro_xs_test.bin", 1024);
+    const juce::String upgradePort = "Vexlar firmware upgrade";
+
+    struct Case { juce::StringArray args; int exitCode; juce::String text; };
+    const Case cases[] =
+    {
+        { { "--port", upgradePort, "--product", "X", "--file", xImage.getFullPathName() }, 0, "Product: ZentrolaPro X\n" },
+        { { "--port", upgradePort, "--product", "130", "--file", xsImage.getFullPathName() }, 0, "Product: ZentrolaPro XS\n" },
+        // A port that names its product may be given the same one.
+        { { "--port", "Zentrola Pro XS", "--product", "XS", "--file", xsImage.getFullPathName() }, 0, "Product: ZentrolaPro XS\n" },
+
+        // The wizard's words, then the way on.
+        { { "--port", upgradePort, "--file", xImage.getFullPathName() }, 1,
+          juce::String (vexlar::alreadyInUpgradeModeText) + "\nIf it comes back in upgrade mode (an upload that was cut short "
+          "leaves it without firmware), name its product to upgrade it there: omro-cli upgrade --port \"Vexlar firmware upgrade\" "
+          "--product X|XS|CODE --file IMAGE.bin\n" },
+        // The image's name is checked against the product named.
+        { { "--port", upgradePort, "--product", "X", "--file", xsImage.getFullPathName() }, 1,
+          "Not the matching firmware!\nzentrola_pro_xs_test.bin is not a firmware file for ZentrolaPro X: its name must match *zentrola_pro_x_*." },
+        { { "--port", upgradePort, "--product", "XS", "--file", xImage.getFullPathName() }, 1, "Not the matching firmware!" },
+        { { "--port", "Zentrola Pro X", "--product", "XS", "--file", xsImage.getFullPathName() }, 1,
+          "\"Zentrola Pro X\" is a ZentrolaPro X, but --product names the ZentrolaPro XS: nothing was sent" },
+        { { "--port", upgradePort, "--product", "1234", "--file", xImage.getFullPathName() }, 2,
+          "--product must be the code of a product of the range (a number, or X or XS), not '1234'" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" ").toStdString());
+        const auto log = folder.getChildFile ("midi.log");
+        log.deleteFile();
+
+        juce::StringArray args { "upgrade", "--virtual", "--yes", "--log", log.getFullPathName() };
+        args.addArray (c.args);
+        const auto run = runCli (args);
+
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE (run.output.contains (c.text)) << run.output;
+
+        if (c.exitCode != 0)
+        {
+            EXPECT_FALSE (run.output.contains ("Connecting...")) << run.output;
+            EXPECT_FALSE (log.loadFileAsString().contains ("OUT ")) << log.loadFileAsString();
+            continue;
+        }
+
+        EXPECT_TRUE (run.output.contains ("Connecting...\nErasing...\nInstalling...\nResetting...\n")) << run.output;
+        EXPECT_TRUE (run.output.contains ("Your firmware has been upgraded!\n")) << run.output;
+        EXPECT_TRUE (run.output.contains ("rebuilt image equals the file")) << run.output;
+
+        // A device in upgrade mode gets no enter-upgrade request: its first message is the connect frame's.
+        const auto sent = log.loadFileAsString();
+        EXPECT_EQ (sent.contains ("OUT F0"), ! c.args[1].startsWith (upgradePort)) << sent;
+    }
+}
+
 TEST (CliFirmware, listsReleasesFromTheServer)
 {
     ScratchFolder folder;
@@ -314,16 +377,22 @@ TEST (CliFirmware, interruptsDuringTheUpgradeAreHeldUntilASecondOneStopsItAfterT
     for (auto byte : vexlar::makeResetFrame())
         resetFrame.add ("OUT " + omro::toHexBytes (vexlar::encodeWireByte (byte)));
 
-    struct Case { std::vector<int> signals; int exitCode; };
-    const Case cases[] = { { { SIGINT }, 0 }, { { SIGTERM }, 0 }, { { SIGINT, SIGINT }, 1 } };
+    // A device already in upgrade mode is sent no requests, and is held against an interrupt all the same.
+    const juce::StringArray surface { "--port", "Zentrola Pro X" }, inUpgradeMode { "--port", "Vexlar firmware upgrade", "--product", "X" };
+
+    struct Case { std::vector<int> signals; int exitCode; juce::StringArray device; int requests; };
+    const Case cases[] = { { { SIGINT }, 0, surface, 2 }, { { SIGTERM }, 0, surface, 2 }, { { SIGINT, SIGINT }, 1, surface, 2 },
+                           { { SIGINT }, 0, inUpgradeMode, 0 } };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("signals: " + std::to_string (c.signals.size()) + ", first " + std::to_string (c.signals[0]));
+        SCOPED_TRACE ("signals: " + std::to_string (c.signals.size()) + ", first " + std::to_string (c.signals[0]) + ", "
+                      + c.device.joinIntoString (" ").toStdString());
         const auto log = folder.getChildFile ("midi.log");
 
-        CliProcess cli ({ "upgrade", "--virtual", "--port", "Zentrola Pro X", "--file", image.getFullPathName(),
-                          "--yes", "--log", log.getFullPathName() });
+        juce::StringArray args { "upgrade", "--virtual", "--file", image.getFullPathName(), "--yes", "--log", log.getFullPathName() };
+        args.addArray (c.device);
+        CliProcess cli (args);
         ASSERT_TRUE (cli.isRunning());
         ASSERT_TRUE (cli.waitForOutput ("Erasing...", 60000)) << cli.output;
 
@@ -349,17 +418,17 @@ TEST (CliFirmware, interruptsDuringTheUpgradeAreHeldUntilASecondOneStopsItAfterT
         {
             EXPECT_TRUE (cli.output.contains ("Your firmware has been upgraded!")) << cli.output;
             EXPECT_TRUE (cli.output.contains ("rebuilt image equals the file")) << cli.output;
-            EXPECT_EQ (sent.size(), 2 + 3 * vexlar::shortFrameSize + 124 * vexlar::blockFrameSize);
+            EXPECT_EQ (sent.size(), c.requests + 3 * vexlar::shortFrameSize + 124 * vexlar::blockFrameSize);
         }
         else
         {
             EXPECT_TRUE (cli.output.contains ("The firmware upgrade was stopped before it ended")) << cli.output;
             EXPECT_FALSE (cli.output.contains ("Your firmware has been upgraded!")) << cli.output;
-            EXPECT_LT (sent.size(), 2 + 3 * vexlar::shortFrameSize + 124 * vexlar::blockFrameSize);
+            EXPECT_LT (sent.size(), c.requests + 3 * vexlar::shortFrameSize + 124 * vexlar::blockFrameSize);
 
             // The reset frame is the last thing sent, after the requests, connect, erase and whole blocks.
-            ASSERT_GE (sent.size(), 2 + 2 * vexlar::shortFrameSize + resetFrame.size());
-            EXPECT_EQ ((sent.size() - resetFrame.size() - 2 - 2 * vexlar::shortFrameSize) % vexlar::blockFrameSize, 0);
+            ASSERT_GE (sent.size(), c.requests + 2 * vexlar::shortFrameSize + resetFrame.size());
+            EXPECT_EQ ((sent.size() - resetFrame.size() - c.requests - 2 * vexlar::shortFrameSize) % vexlar::blockFrameSize, 0);
             sent.removeRange (0, sent.size() - resetFrame.size());
             EXPECT_EQ (sent, resetFrame);
         }
@@ -403,6 +472,14 @@ TEST (CliFirmware, upgradesWithAReleaseFromTheServer)
         EXPECT_TRUE (run.output.contains ("rebuilt image equals the file")) << run.output;
         EXPECT_EQ (server.getRequestedPaths().strings.getLast(), c.path);
     }
+
+    // A device in upgrade mode gets the release of the product named.
+    const auto inUpgradeMode = runCli ({ "upgrade", "--virtual", "--port", "Vexlar firmware upgrade", "--product", "X",
+                                         "--release", "1.9", "--server", server.getBaseUrl(), "--yes" });
+    EXPECT_EQ (inUpgradeMode.exitCode, 0) << inUpgradeMode.output;
+    EXPECT_TRUE (inUpgradeMode.output.contains ("Release: ZentrolaPro X v1.9\n")) << inUpgradeMode.output;
+    EXPECT_TRUE (inUpgradeMode.output.contains ("rebuilt image equals the file")) << inUpgradeMode.output;
+    EXPECT_EQ (server.getRequestedPaths().strings.getLast(), "/fw/x-1.9.bin");
 
     // The highest version is 1.11, whose image the server does not have.
     const auto latest = runCli ({ "upgrade", "--virtual", "--port", "Zentrola Pro X", "--release", "latest",

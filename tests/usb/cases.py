@@ -383,8 +383,42 @@ def left_in_upgrade_mode_after_the_upgrade_ended():
         check(status == 1 and "device does not exist" in err and UPGRADE_PRODUCT + " MIDI 1" in err,
               f"a second upgrade on the surface's port, now gone: status {status}, {err.strip()!r}")
         status, out, err, _ = cli("upgrade", "--port", UPGRADE_PRODUCT + " MIDI 1", "--file", image, "--yes")
-        check(status == 1 and "already in firmware upgrade mode" in err, f"upgrade on the upgrade port: status {status}, {err.strip()!r}")
-        far.stop()
+        check(status == 1 and "already in firmware upgrade mode" in err and "--product X|XS|CODE" in err,
+              f"upgrade on the upgrade port without --product: status {status}, {err.strip()!r}")
+        # Named as the product it is, the device in upgrade mode is upgraded where it is: no request, the
+        # upload, the reset, and it comes back as the surface.
+        start = now_us()
+        status, out, err, seconds = cli("upgrade", "--port", UPGRADE_PRODUCT + " MIDI 1", "--product", "X", "--file", image,
+                                        "--yes", timeout=120)
+        check(status == 0 and "Your firmware has been upgraded!" in out, f"upgrade on the upgrade port with --product: status {status}, {err.strip()!r}")
+        wait_for_port(far.port)
+        events = far.stop()
+    got = far.image()
+    check(got == padded(data), f"the far side holds {len(got)} bytes, not the image's {len(data)} (+ fill)"
+          + ("" if len(got) != len(padded(data)) else ", and they differ"))
+    check(not any(h.startswith("F0") for _, h in received(events, start)), "an enter-upgrade request reached the device in upgrade mode")
+    left = event_time(events, "left-upgrade-mode", None, start)
+    check(left is not None and event_time(events, "plugged", far.product, left) is not None,
+          f"the device did not come back as \"{far.product}\" after the reset")
+    figures.append(f"left in upgrade mode: upgraded on \"{UPGRADE_PRODUCT} MIDI 1\" with --product in {seconds:.1f} s")
+
+
+@case
+def two_devices_in_upgrade_mode_are_refused():
+    # Either would take the image whatever product it is, and their ports have the same name.
+    image, _ = write_image("zentrola_pro_x_two.bin", 1024, 7)
+    port = UPGRADE_PRODUCT + " MIDI 1"
+    with FarSide(X, gadget=0, commands=["in-upgrade-mode"], wait_for_port_name=False) as a, \
+         FarSide(XS, gadget=1, commands=["in-upgrade-mode"], wait_for_port_name=False) as b:
+        end = time.monotonic() + 20
+        while port_names()[0].count(port) < 2:
+            check(time.monotonic() < end, f"two \"{port}\" ports were not listed after 20 s ({port_names()[0]})")
+            time.sleep(0.3)
+        status, out, err, _ = cli("upgrade", "--port", port, "--product", "X", "--file", image, "--yes")
+        check(status == 1 and "More than one device is in firmware upgrade mode" in err,
+              f"upgrade with two devices in upgrade mode: status {status}, {err.strip()!r}")
+        for far in (a, b):
+            check(not received(far.stop()), f"the {far.product} in upgrade mode was sent something")
 
 
 @case

@@ -9,7 +9,8 @@
 //
 // Commands (from the FIFO, one a line, or --do): touch ID | unplug | plug | unplug-after N [MS]
 // (unplug once N more messages have arrived, and plug in again MS ms later unless MS is -1) |
-// never-return (after the enter-upgrade request the device stays away) | quit.
+// never-return (after the enter-upgrade request the device stays away) | in-upgrade-mode (before it is
+// plugged in: powered on in its upgrade mode, as a device whose upload was cut short) | quit.
 #include "GadgetCable.h"
 #include "MidiByteReader.h"
 #include "device/MidiHex.h"
@@ -185,6 +186,11 @@ namespace
             {
                 unplugAfter = received + words[1].getIntValue();
                 replugAfterMs = words.size() > 2 ? words[2].getIntValue() : -1;
+            }
+            else if (name == "in-upgrade-mode" && ! cable.isPlugged())
+            {
+                shownInUpgradeMode = true;
+                powerOn (true);
             }
             else if (name == "never-return")
             {
