@@ -456,6 +456,7 @@ TEST (CliFirmware, upgradesWithAReleaseFromTheServer)
     struct Case { const char* release; const char* path; const char* shown; };
     const Case cases[] {
         { "1.9", "/fw/x-1.9.bin", "Release: ZentrolaPro X v1.9\n" },
+        { "v1.10", "/fw/x-1.10.bin", "Release: ZentrolaPro X v1.10\n" },
         { "V1.10", "/fw/x-1.10.bin", "Release: ZentrolaPro X v1.10\n" },   // a capital V as a small one
     };
 

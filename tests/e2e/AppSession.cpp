@@ -277,6 +277,45 @@ bool AppSession::activate (const juce::String& windowId, int timeoutMs)
     }, timeoutMs);
 }
 
+juce::String AppSession::waitForWindow (const juce::String& title, int timeoutMs)
+{
+    juce::StringArray found;
+    waitUntil ([&] { found = findWindows (title); return found.size() == 1; }, timeoutMs);
+    return found.size() == 1 ? found[0] : juce::String();
+}
+
+bool AppSession::waitForWindowToClose (const juce::String& windowId, int timeoutMs)
+{
+    return waitUntil ([&] { return getWindowName (windowId).isEmpty()
+                                   || run ({ "xwininfo", "-id", windowId }).contains ("IsUnMapped"); },
+                      timeoutMs);
+}
+
+void AppSession::typeKey (const juce::String& key)
+{
+    run ({ "xdotool", "key", key });
+}
+
+void AppSession::clickOnScreen (int x, int y)
+{
+    run ({ "xdotool", "mousemove", juce::String (x - 3), juce::String (y - 3), "sleep", "0.1",
+           "mousemove", juce::String (x), juce::String (y), "sleep", "0.1", "click", "1" });
+}
+
+void AppSession::clickAt (const juce::String& windowId, int x, int y, int timeoutMs)
+{
+    activate (windowId, timeoutMs);
+    const auto bounds = getWindowGeometry (windowId);
+    clickOnScreen (bounds.getX() + x, bounds.getY() + y);
+}
+
+void AppSession::clickFromBottomRight (const juce::String& windowId, int dx, int dy, int timeoutMs)
+{
+    activate (windowId, timeoutMs);
+    const auto bounds = getWindowGeometry (windowId);
+    clickOnScreen (bounds.getRight() - dx, bounds.getBottom() - dy);
+}
+
 void AppSession::pressKey (const juce::String& windowId, const juce::String& keys)
 {
     // When the key closes the window, xdotool fails on the key release; that failure is expected.

@@ -58,6 +58,20 @@ public:
     static bool activate (const juce::String& windowId, int timeoutMs = 30000);
     static void pressKey (const juce::String& windowId, const juce::String& keys);
 
+    // Waits for exactly one visible window of that title; its id, or empty on timeout.
+    static juce::String waitForWindow (const juce::String& title, int timeoutMs);
+    // Whether the window went away (destroyed or unmapped) within the time.
+    static bool waitForWindowToClose (const juce::String& windowId, int timeoutMs);
+    // A key as the keyboard gives it, to whichever window has the focus.
+    static void typeKey (const juce::String& key);
+    // A click at a point of the screen. The pointer comes from a step away, as a hand moves it: a window
+    // that has just opened under a pointer that stands still may not know where the pointer is.
+    static void clickOnScreen (int x, int y);
+    // A click at a point of a window's content, or measured from its bottom-right corner; the window is
+    // brought to the front first.
+    static void clickAt (const juce::String& windowId, int x, int y, int timeoutMs);
+    static void clickFromBottomRight (const juce::String& windowId, int dx, int dy, int timeoutMs);
+
     // Polls until the condition holds or the time is up.
     static bool waitUntil (std::function<bool()> condition, int timeoutMs);
 

@@ -25,55 +25,24 @@ namespace
 
     const juce::String simulatedTitle = AppSession::mainWindowTitle + " (simulated devices)";
 
-    juce::String waitForWindow (const juce::String& title)
+    juce::String waitForWindow (const juce::String& title, int timeoutMs = windowTimeoutMs)
     {
-        juce::StringArray found;
-        AppSession::waitUntil ([&] { found = AppSession::findWindows (title); return found.size() == 1; }, windowTimeoutMs);
-        return found.size() == 1 ? found[0] : juce::String();
+        return AppSession::waitForWindow (title, timeoutMs);
     }
 
     bool waitForWindowToClose (const juce::String& windowId, int timeoutMs = windowTimeoutMs)
     {
-        return AppSession::waitUntil ([&] { return AppSession::getWindowName (windowId).isEmpty()
-                                                    || AppSession::run ({ "xwininfo", "-id", windowId }).contains ("IsUnMapped"); },
-                                      timeoutMs);
+        return AppSession::waitForWindowToClose (windowId, timeoutMs);
     }
 
-    void activate (const juce::String& windowId)
-    {
-        AppSession::activate (windowId, windowTimeoutMs);
-    }
-
-    // A key as the keyboard gives it, to whichever window has the focus.
-    void typeKey (const juce::String& key)
-    {
-        AppSession::run ({ "xdotool", "key", key });
-    }
-
-    // A click at a point of the screen. The pointer comes from a step away, as a hand moves it: a window
-    // that has just opened under a pointer that stands still may not know where the pointer is.
-    void clickOnScreen (int x, int y)
-    {
-        AppSession::run ({ "xdotool", "mousemove", juce::String (x - 3), juce::String (y - 3), "sleep", "0.1",
-                           "mousemove", juce::String (x), juce::String (y), "sleep", "0.1", "click", "1" });
-    }
-
-    // A click at a point of a window's content; the window is brought to the front first.
-    void clickAt (const juce::String& windowId, int x, int y)
-    {
-        activate (windowId);
-        const auto bounds = AppSession::getWindowGeometry (windowId);
-        clickOnScreen (bounds.getX() + x, bounds.getY() + y);
-    }
-
-    // A click at a point measured from a window's bottom-right corner.
+    void activate (const juce::String& windowId)                  { AppSession::activate (windowId, windowTimeoutMs); }
+    void typeKey (const juce::String& key)                        { AppSession::typeKey (key); }
+    void clickOnScreen (int x, int y)                             { AppSession::clickOnScreen (x, y); }
+    void clickAt (const juce::String& windowId, int x, int y)     { AppSession::clickAt (windowId, x, y, windowTimeoutMs); }
     void clickFromBottomRight (const juce::String& windowId, int dx, int dy)
     {
-        activate (windowId);
-        const auto bounds = AppSession::getWindowGeometry (windowId);
-        clickOnScreen (bounds.getRight() - dx, bounds.getBottom() - dy);
+        AppSession::clickFromBottomRight (windowId, dx, dy, windowTimeoutMs);
     }
-
 
     // Picks a file in the file chooser as a user does: by typing its path. JUCE runs the desktop's
     // chooser (zenity, GTK's dialog) where there is one, and its own otherwise.

@@ -329,3 +329,37 @@ async function serveSiteCopy(folder) {
 }
 
 Object.assign(module.exports, { site, serveSiteCopy });
+
+// Runs TESTS ({ name, body (browser, address) }) one after another in one browser against one server, and
+// ends the process: a case that throws fails with its message, console errors of any page fail one case
+// more. PREFIX names the file's cases in the failures, WHAT in the closing line; ONLY=TEXT runs only the
+// cases whose name holds TEXT.
+async function runPageTests(tests, prefix, what) {
+    let failures = 0, cases = 0;
+    const { server, address } = await startServer();
+    const browser = await launchBrowser();
+    try {
+        for (const { name, body } of tests) {
+            if (process.env.ONLY && !name.includes(process.env.ONLY)) continue;
+            cases++;
+            try {
+                await body(browser, address);
+            } catch (error) {
+                failures++;
+                console.log(`FAIL: ${prefix}: ${name}: ${error.message}`);
+            }
+        }
+        cases++;
+        if (consoleErrors.length) {
+            failures++;
+            console.log(`FAIL: ${prefix}: console errors: ${consoleErrors.slice(0, 5).join(" | ")}`);
+        }
+    } finally {
+        await browser.close();
+        server.kill();
+    }
+    console.log(failures ? `test-web: ${what} failed ${failures} of ${cases} cases` : `test-web: ${what} passed all ${cases} cases`);
+    process.exit(failures ? 1 : 0);
+}
+
+Object.assign(module.exports, { runPageTests });

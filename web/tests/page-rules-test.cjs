@@ -4,13 +4,11 @@
 //   node page-rules-test.cjs    with SITE, OMRO_CLI and WORK in the environment.
 const fs = require("node:fs");
 const {
-    consoleErrors, mapFile, expect, startServer, launchBrowser, openPage, closePage, caption, choose,
-    editRec1, answerBox, panelActs, connectTo, loadThroughPicker, leavingIsAsked, wizardStep, wizardStepActs,
-    wizardThroughActivate, wizardUpToUpgrade, chooseLocalImage, testImage, panelSettles, watchSaveNames, cancelNextSave,
-    reloadPage,
+    mapFile, expect, openPage, closePage, caption, choose, editRec1, answerBox, panelActs, connectTo,
+    loadThroughPicker, leavingIsAsked, wizardStep, wizardStepActs, wizardThroughActivate, wizardUpToUpgrade,
+    chooseLocalImage, testImage, panelSettles, watchSaveNames, cancelNextSave, reloadPage, runPageTests,
 } = require("./page-harness.cjs");
 
-let failures = 0, cases = 0;
 
 const tests = [];
 const test = (name, body) => tests.push({ name, body });
@@ -172,27 +170,5 @@ test("after Stop has ended an upload, the next Upgrade in the same visit runs to
 });
 
 (async () => {
-    const { server, address } = await startServer();
-    const browser = await launchBrowser();
-    try {
-        for (const { name, body } of tests) {
-            cases++;
-            try {
-                await body(browser, address);
-            } catch (error) {
-                failures++;
-                console.log(`FAIL: page rules: ${name}: ${error.message}`);
-            }
-        }
-        cases++;
-        if (consoleErrors.length) {
-            failures++;
-            console.log(`FAIL: page rules: console errors: ${consoleErrors.slice(0, 5).join(" | ")}`);
-        }
-    } finally {
-        await browser.close();
-        server.kill();
-    }
-    console.log(failures ? `test-web: the page's rules failed ${failures} of ${cases} cases` : `test-web: the page's rules passed all ${cases} cases`);
-    process.exit(failures ? 1 : 0);
+    await runPageTests(tests, "page rules", "the page's rules");
 })();

@@ -7,13 +7,12 @@ const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const path = require("node:path");
 const {
-    consoleErrors, surfaceX, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser, openPage, closePage,
-    caption, choose, editRec1, answerBox, panelActs, connectTo, loadThroughPicker, reloadPage, site, serveSiteCopy,
+    surfaceX, work, omroCli, mapFile, dumpBytes, expect, openPage, closePage, caption, choose, editRec1, answerBox,
+    panelActs, connectTo, loadThroughPicker, reloadPage, site, serveSiteCopy, runPageTests,
 } = require("./page-harness.cjs");
 
 const shots = path.resolve(process.env.SHOTS);
 const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
-let failures = 0, cases = 0;
 
 const tests = [];
 const test = (name, body) => tests.push({ name, body });
@@ -290,28 +289,5 @@ async function updatedCopy(browser, folder, served) {
 
 (async () => {
     fs.mkdirSync(shots, { recursive: true });
-    const { server, address } = await startServer();
-    const browser = await launchBrowser();
-    try {
-        for (const { name, body } of tests) {
-            if (process.env.ONLY && !name.includes(process.env.ONLY)) continue;
-            cases++;
-            try {
-                await body(browser, address);
-            } catch (error) {
-                failures++;
-                console.log(`FAIL: page: ${name}: ${error.message}`);
-            }
-        }
-        cases++;
-        if (consoleErrors.length) {
-            failures++;
-            console.log(`FAIL: page: console errors: ${consoleErrors.slice(0, 5).join(" | ")}`);
-        }
-    } finally {
-        await browser.close();
-        server.kill();
-    }
-    console.log(failures ? `test-web: the screens' page tests failed ${failures} of ${cases} cases` : `test-web: the screens' page tests passed all ${cases} cases`);
-    process.exit(failures ? 1 : 0);
+    await runPageTests(tests, "page", "the screens' page tests");
 })();

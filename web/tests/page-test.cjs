@@ -5,15 +5,14 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const {
-    consoleErrors, surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser,
-    openPage, closePage, caption, choose, editRec1, answerBox, panelActs, connectTo, loadThroughPicker, leavingIsAsked,
-    wizardStep, pickPort, firmwareServer, catalogueUrl, wizardUpToSelectVersion, upgradeReady, wizardUpToUpgrade,
-    testImage, plugBootloader, wizardStepActs,
+    surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, openPage, closePage, caption, choose, editRec1,
+    answerBox, panelActs, connectTo, loadThroughPicker, leavingIsAsked, wizardStep, pickPort, firmwareServer,
+    catalogueUrl, wizardUpToSelectVersion, upgradeReady, wizardUpToUpgrade, testImage, plugBootloader, wizardStepActs,
+    runPageTests,
 } = require("./page-harness.cjs");
 
 const shots = path.resolve(process.env.SHOTS);
 const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
-let failures = 0, cases = 0;
 
 const tests = [];
 const test = (name, body) => tests.push({ name, body });
@@ -499,27 +498,5 @@ test("screenshots at 1366 x 768 and 1024 x 600, and no serious accessibility fau
 
 (async () => {
     fs.mkdirSync(shots, { recursive: true });
-    const { server, address } = await startServer();
-    const browser = await launchBrowser();
-    try {
-        for (const { name, body } of tests) {
-            cases++;
-            try {
-                await body(browser, address);
-            } catch (error) {
-                failures++;
-                console.log(`FAIL: page: ${name}: ${error.message}`);
-            }
-        }
-        cases++;
-        if (consoleErrors.length) {
-            failures++;
-            console.log(`FAIL: page: console errors: ${consoleErrors.slice(0, 5).join(" | ")}`);
-        }
-    } finally {
-        await browser.close();
-        server.kill();
-    }
-    console.log(failures ? `test-web: the page failed ${failures} of ${cases} cases` : `test-web: the page passed all ${cases} cases`);
-    process.exit(failures ? 1 : 0);
+    await runPageTests(tests, "page", "the page");
 })();

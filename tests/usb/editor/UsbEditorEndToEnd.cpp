@@ -26,51 +26,21 @@ namespace
 
     juce::String waitForWindow (const juce::String& title, int timeoutMs = windowTimeoutMs)
     {
-        juce::StringArray found;
-        AppSession::waitUntil ([&] { found = AppSession::findWindows (title); return found.size() == 1; }, timeoutMs);
-        return found.size() == 1 ? found[0] : juce::String();
+        return AppSession::waitForWindow (title, timeoutMs);
     }
 
     bool waitForWindowToClose (const juce::String& windowId, int timeoutMs = windowTimeoutMs)
     {
-        return AppSession::waitUntil ([&] { return AppSession::getWindowName (windowId).isEmpty()
-                                                    || AppSession::run ({ "xwininfo", "-id", windowId }).contains ("IsUnMapped"); },
-                                      timeoutMs);
+        return AppSession::waitForWindowToClose (windowId, timeoutMs);
     }
 
-    void activate (const juce::String& windowId)
-    {
-        AppSession::run ({ "xdotool", "windowactivate", "--sync", windowId }, windowTimeoutMs);
-        juce::Rectangle<int> lastBounds;
-        AppSession::waitUntil ([&]
-        {
-            const auto bounds = AppSession::getWindowGeometry (windowId);
-            const bool settled = bounds == lastBounds && AppSession::run ({ "xdotool", "getactivewindow" }).trim() == windowId;
-            lastBounds = bounds;
-            return settled;
-        }, windowTimeoutMs);
-    }
-
-    void typeKey (const juce::String& key)  { AppSession::run ({ "xdotool", "key", key }); }
-
-    void clickOnScreen (int x, int y)
-    {
-        AppSession::run ({ "xdotool", "mousemove", juce::String (x - 3), juce::String (y - 3), "sleep", "0.1",
-                           "mousemove", juce::String (x), juce::String (y), "sleep", "0.1", "click", "1" });
-    }
-
-    void clickAt (const juce::String& windowId, int x, int y)
-    {
-        activate (windowId);
-        const auto bounds = AppSession::getWindowGeometry (windowId);
-        clickOnScreen (bounds.getX() + x, bounds.getY() + y);
-    }
-
+    void activate (const juce::String& windowId)                  { AppSession::activate (windowId, windowTimeoutMs); }
+    void typeKey (const juce::String& key)                        { AppSession::typeKey (key); }
+    void clickOnScreen (int x, int y)                             { AppSession::clickOnScreen (x, y); }
+    void clickAt (const juce::String& windowId, int x, int y)     { AppSession::clickAt (windowId, x, y, windowTimeoutMs); }
     void clickFromBottomRight (const juce::String& windowId, int dx, int dy)
     {
-        activate (windowId);
-        const auto bounds = AppSession::getWindowGeometry (windowId);
-        clickOnScreen (bounds.getRight() - dx, bounds.getBottom() - dy);
+        AppSession::clickFromBottomRight (windowId, dx, dy, windowTimeoutMs);
     }
 
     juce::Image screenshot (const juce::String& windowId)
