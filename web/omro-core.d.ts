@@ -142,9 +142,11 @@ export interface UploadOptions {
     portName: string;                          // the upgrade-mode port, input and output (isUpgradePortName)
     fileName: string;
     image: Uint8Array;
-    // Called by the module for every message of the upload and of the reset after it. timestamp is the
-    // performance.now() time the module sent it at: pass it to MIDIOutput.send(bytes, timestamp) so that
-    // the protocol's pauses survive the browser's batching. Must not call into the module.
+    // Called by the module for every message of the upload and of the reset after it, when it is to go:
+    // the module has waited out the protocol's pauses before the call. Send it at once, without a time
+    // stamp (MIDIOutput.send(bytes)): the module sends in bursts, and stamps of a burst are equal or
+    // already past, which a browser may deliver out of order. timestamp is the performance.now() time of
+    // the call, for a log. Must not call into the module.
     send(bytes: Uint8Array, timestamp: number): void;
     onProgress?(value: number, total: number): void;    // must not call into the module
     onStatus?(text: string): void;                      // "Connecting...", "Erasing...", ...

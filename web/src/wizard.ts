@@ -238,7 +238,10 @@ class FirmwareWizard {
         try {
             result = await this.core.upload({
                 product: this.product, portName: this.upgradePortName, fileName: this.image.fileName, image: this.image.bytes,
-                send: (bytes, timestamp) => output.send(bytes, timestamp),
+                // At once, without a stamp: the core waits out its own pauses before it sends, and a burst
+                // stamped with the times it was sent at is a burst of equal and passed stamps, which the
+                // browser may reorder.
+                send: (bytes) => output.send(bytes),
                 onProgress: (value, total) => this.setProgress(0.8 + 0.2 * value / total),
                 onStatus: (text) => this.setStatus(text),
             });
