@@ -8,7 +8,7 @@ const {
     surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, openPage, closePage, caption, choose, editRec1,
     answerBox, panelActs, connectTo, loadThroughPicker, leavingIsAsked, wizardStep, pickPort, firmwareServer,
     catalogueUrl, wizardUpToSelectVersion, upgradeReady, wizardUpToUpgrade, testImage, plugBootloader, wizardStepActs,
-    runPageTests, reloadPage,
+    runPageTests, reloadPage, chooseLocalImage,
 } = require("./page-harness.cjs");
 
 const shots = path.resolve(process.env.SHOTS);
@@ -497,6 +497,38 @@ test("Stop mid-upload ends it with the stopped text and the reset; leaving is as
     const received = await page.evaluate(() => window.omroBootloader.received());
     expect(received.resets === 1 && !(await page.evaluate((bytes) => window.omroBootloader.holds(bytes), Array.from(image))),
            `after the stop the bootloader saw ${JSON.stringify(received)}`);
+    await closePage(page);
+});
+
+test("the upgrade port going away mid-upload ends the upload, within its wait, with the desktop's sentence and the port's; once the device is back the run goes on from Activate", async (browser, address) => {
+    const page = await openPage(browser, address);
+    const image = testImage(20000);
+    await wizardUpToUpgrade(page, address, image);
+    const stepsEnded = await page.$eval("#wizard", (w) => Number(w.dataset.stepsEnded));
+    await wizardStep(page, "Upgrade");
+    await page.waitForFunction(() => window.omroBootloader.received().blocks >= 1 || document.querySelector("#message-box").open);
+    // As the browser tells it: the port's state "disconnected", a statechange, and send throwing.
+    await page.evaluate((name) => window.omroFakeMidi.removePort(name), upgradePort);
+    await page.waitForSelector("#message-box[open]", { timeout: 30000 });
+    const box = await answerBox(page, "OK");
+    expect(box.title === "Firmware Upgrade Error"
+           && box.text.startsWith('Could not write new firmware\nThe port "Vexlar firmware upgrade" went away during the upload.\n')
+           && box.text.includes("Activate"), `the upload whose port went away ended with ${JSON.stringify(box)}`);
+    await page.waitForFunction((n) => Number(document.querySelector("#wizard").dataset.stepsEnded) > n, {}, stepsEnded);
+    const state = await page.evaluate(() => ({
+        stop: document.querySelector("#wizard-stop").hidden, close: !document.querySelector("#wizard-close").disabled,
+        steps: [...document.querySelectorAll("#wizard-steps button")].map((b) => (b.disabled ? "0" : "1")).join(""),
+    }));
+    expect(state.stop && state.close && state.steps === "11100", `after the port went away: ${JSON.stringify(state)}`);
+
+    // The device back, in its upgrade mode, under a port of the same name.
+    await plugBootloader(page, address);
+    await wizardStepActs(page, "Activate", () => pickPort(page, upgradePort));
+    await chooseLocalImage(page, image);
+    await wizardStep(page, "Upgrade");
+    const done = await answerBox(page, "OK");
+    expect(done.title === "Firmware Upgrade Success", `the second upgrade ended with ${JSON.stringify(done)}`);
+    expect(await page.evaluate((bytes) => window.omroBootloader.holds(bytes), Array.from(image)), "the bootloader does not hold the image after the second upgrade");
     await closePage(page);
 });
 
