@@ -41,9 +41,10 @@ export function portNames(access: MIDIAccess): string[] {
 // when every one is stamped after the one before and still ahead when the browser takes it: chromium
 // swapped messages of equal stamps, and sent those whose stamp had passed at once, before earlier ones
 // still held. The first message goes far enough ahead that a browser which opens its side of the port
-// on the first send, as chromium does, is ready before it; each next one at least the core's pause plus
-// a margin for the browser's jitter after the one before, and never nearer than a margin over 2 ms.
-const scheduleLeadMs = 300;
+// on the first send, as chromium does (some 100 ms late on a slow machine), is ready before it; each next
+// one at least the core's pause plus a margin for the browser's jitter after the one before, and never
+// nearer than a margin over 2 ms.
+const scheduleLeadMs = 500;
 const jitterMarginMs = 0.5;
 const leastSpacingMs = 2.5;
 
