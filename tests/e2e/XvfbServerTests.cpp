@@ -20,13 +20,21 @@ TEST (XvfbServer, TakesAFreeDisplayAndLeavesNeitherSocketNorLockBehind)
         EXPECT_TRUE (juce::File ("/tmp/.X11-unix/X" + number).exists());
     }
 
-    // Tests side by side start servers of their own, and one may take the number as soon as it is free:
-    // a socket there is ours only while the lock file (made first, holding the server's process id) is
-    // missing or names our server.
-    const auto socketLeft = juce::File ("/tmp/.X11-unix/X" + number).exists();
+    // Tests side by side start servers of their own, and one may take the number as soon as it is free,
+    // or end between two looks: a socket there is ours only while the lock file (made first, holding the
+    // server's process id) names our server, or is missing at every look for a second.
+    const auto socket = juce::File ("/tmp/.X11-unix/X" + number);
     const auto lock = juce::File ("/tmp/.X" + number + "-lock");
-    const auto lockOwner = lock.existsAsFile() ? lock.loadFileAsString().trim().getIntValue() : -1;
+    const auto lockOwner = [&lock] { return lock.existsAsFile() ? lock.loadFileAsString().trim().getIntValue() : -1; };
 
-    EXPECT_NE (lockOwner, (int) serverId) << "the lock file was left behind";
-    EXPECT_FALSE (socketLeft && lockOwner < 0) << "the socket was left behind";
+    EXPECT_NE (lockOwner(), (int) serverId) << "the lock file was left behind";
+
+    auto socketWithoutLock = true;
+    for (int look = 0; look < 20 && socketWithoutLock; ++look)
+    {
+        if (look > 0)
+            juce::Thread::sleep (50);
+        socketWithoutLock = lockOwner() < 0 && socket.exists() && lockOwner() < 0;
+    }
+    EXPECT_FALSE (socketWithoutLock) << "the socket was left behind";
 }
