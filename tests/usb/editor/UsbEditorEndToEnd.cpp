@@ -5,7 +5,9 @@
 //
 // Environment: OMRO_APP, OMRO_CLI (the programs), OMRO_USB_PORT (the surface's port name),
 // OMRO_USB_COMMANDS (the far side's command FIFO), OMRO_USB_IMAGE (a local image for the wizard),
-// OMRO_USB_LOG (where the editor's MIDI log goes).
+// OMRO_USB_LOG (where the editor's MIDI log goes); OMRO_USB_EXIT_STATUS, when set, a file that takes the
+// editor's exit status instead of the check here, and beside it (".stderr") what the editor wrote to stderr
+// (the Windows editor under Wine, whose end the case judges).
 #include "e2e/AppSession.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
@@ -157,11 +159,37 @@ namespace
         ASSERT_TRUE (waitForWindowToClose (box));
     }
 
+    void checkExit (EditorRun& run)
+    {
+        const auto status = run.session.waitForExit (run.pid, exitTimeoutMs);
+        ASSERT_TRUE (status.has_value()) << "the editor did not end";
+
+        if (const auto file = env ("OMRO_USB_EXIT_STATUS"); file.isNotEmpty())
+        {
+            juce::File (file).replaceWithText (juce::String (*status));
+            juce::File (file + ".stderr").replaceWithText (run.session.getErrorOutput (run.pid));
+        }
+        else
+            EXPECT_EQ (*status, 0);
+    }
+
     void quitEditor (EditorRun& run)
     {
         activate (run.window);
         typeKey ("Escape");
-        EXPECT_EQ (run.session.waitForExit (run.pid, exitTimeoutMs), std::optional<int> (0));
+        checkExit (run);
+    }
+
+    // A touch of REC 3 on the far side selects REC 3 on the picture.
+    void touchSelectsItsControl (EditorRun& run, const juce::File& log)
+    {
+        const juce::Point<int> rec3 (24 + 2 * 64 + 4, 66 + 160 + 12);
+        ASSERT_FALSE (looksSelected (screenshot (run.window).getPixelAt (rec3.x, rec3.y)));
+        ASSERT_NO_FATAL_FAILURE (farSide ("touch 3"));
+        EXPECT_TRUE (AppSession::waitUntil ([&] { return log.loadFileAsString().contains ("IN 90 02 7F"); }, windowTimeoutMs))
+            << log.loadFileAsString().getLastCharacters (400);
+        EXPECT_TRUE (AppSession::waitUntil ([&] { return looksSelected (screenshot (run.window).getPixelAt (rec3.x, rec3.y)); }, windowTimeoutMs))
+            << "REC 3 was not shown selected after the touch";
     }
 }
 
@@ -171,6 +199,19 @@ TEST (UsbEditor, connectAndSendDataThroughTheKernelsMidiDriver)
     ASSERT_TRUE (windowManager.isAvailable()) << "openbox is needed";
     EditorRun run;
     ASSERT_NO_FATAL_FAILURE (startConnectAndSendData (run, juce::File (env ("OMRO_USB_LOG"))));
+    quitEditor (run);
+}
+
+// Without the wizard: for a MIDI system whose port list does not follow a device that re-enumerates
+// (Wine's WinMM lists a process's devices once).
+TEST (UsbEditor, connectSendDataAndTouchThroughTheSystemsMidiDriver)
+{
+    WindowManager windowManager;
+    ASSERT_TRUE (windowManager.isAvailable()) << "openbox is needed";
+    EditorRun run;
+    const juce::File log (env ("OMRO_USB_LOG"));
+    ASSERT_NO_FATAL_FAILURE (startConnectAndSendData (run, log));
+    ASSERT_NO_FATAL_FAILURE (touchSelectsItsControl (run, log));
     quitEditor (run);
 }
 
@@ -184,18 +225,9 @@ TEST (UsbEditor, connectSendDataTouchAndTheWizardsUpgradeThroughTheKernelsMidiDr
     const auto port = env ("OMRO_USB_PORT");
     const auto upgradePort = juce::String ("Vexlar firmware upgrade MIDI 1");
     ASSERT_NO_FATAL_FAILURE (startConnectAndSendData (run, log));
-    auto& session = run.session;
-    const auto pid = run.pid;
     const auto window = run.window;
 
-    // A touch of REC 3 on the far side selects REC 3 on the picture.
-    const juce::Point<int> rec3 (24 + 2 * 64 + 4, 66 + 160 + 12);
-    ASSERT_FALSE (looksSelected (screenshot (window).getPixelAt (rec3.x, rec3.y)));
-    ASSERT_NO_FATAL_FAILURE (farSide ("touch 3"));
-    EXPECT_TRUE (AppSession::waitUntil ([&] { return log.loadFileAsString().contains ("IN 90 02 7F"); }, windowTimeoutMs))
-        << log.loadFileAsString().getLastCharacters (400);
-    EXPECT_TRUE (AppSession::waitUntil ([&] { return looksSelected (screenshot (window).getPixelAt (rec3.x, rec3.y)); }, windowTimeoutMs))
-        << "REC 3 was not shown selected after the touch";
+    ASSERT_NO_FATAL_FAILURE (touchSelectsItsControl (run, log));
 
     // The wizard's five steps with a local image.
     clickAt (window, firmwareUpgradeX, commandRowY);
@@ -276,7 +308,5 @@ TEST (UsbEditor, connectSendDataTouchAndTheWizardsUpgradeThroughTheKernelsMidiDr
     activate (wizard);
     typeKey ("Escape");
     ASSERT_TRUE (waitForWindowToClose (wizard));
-    activate (window);
-    typeKey ("Escape");
-    EXPECT_EQ (session.waitForExit (pid, exitTimeoutMs), std::optional<int> (0));
+    quitEditor (run);
 }
