@@ -220,6 +220,30 @@ def wine_cli_upgrade_through_the_re_enumeration():
                    f"{(frames[-1] - frames[0]) / 1000.0 / ((len(data) + 511) // 512):.0f} ms a block")
 
 
+@case
+def wine_cli_two_devices_in_upgrade_mode_are_refused():
+    # WinMM gives both the same name and JUCE tells the second apart ("... MIDI 1-2"); either would take
+    # the image whatever product it is.
+    import json
+    image, _ = write_image("zentrola_pro_x_wine_two.bin", 1024, 9)
+    with Wine("the two devices in upgrade mode"), \
+         FarSide(X, gadget=0, commands=["in-upgrade-mode"], wait_for_port_name=False) as a, \
+         FarSide(XS, gadget=1, commands=["in-upgrade-mode"], wait_for_port_name=False) as b:
+        end = time.monotonic() + 20
+        while rig.port_names()[0].count(UPGRADE_PORT) < 2:
+            check(time.monotonic() < end, f"two \"{UPGRADE_PORT}\" ports were not listed after 20 s")
+            time.sleep(0.3)
+        out, _, _ = cli_exe("ports", "--json")
+        outputs = [p for p in json.loads(out)["outputs"] if UPGRADE_PRODUCT in p]
+        check(len(outputs) == 2 and outputs[0] == UPGRADE_PORT, f"WinMM lists the upgrade ports as {outputs}")
+        figures.append(f"two devices in upgrade mode through WinMM: listed as {outputs}")
+        for port in outputs:
+            _, err, _ = cli_exe("upgrade", "--port", port, "--product", "X", "--file", image, "--yes", expect=(1,))
+            check("More than one device is in firmware upgrade mode" in err, f"upgrade on {port}: {err.strip()!r}")
+        for far in (a, b):
+            check(not received(far.stop()), f"the {far.product} in upgrade mode was sent something")
+
+
 def editor_command():
     """omro.exe under Wine as one command, for the editor's flows (AppSession starts OMRO_APP)."""
     path = os.path.join(SCRATCH, "omro-under-wine")
