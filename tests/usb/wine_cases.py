@@ -3,17 +3,18 @@ Wine's WinMM and its ALSA driver (winealsa) on the ports the kernel's USB MIDI d
 of the Linux cases. The prefix is the host's (tests/usb/prepare-wine.sh), written only through the overlay.
 
 Two things of Wine's shape these cases, both seen here with programs of no code of ours:
-- Wine's WinMM lists a process's MIDI devices once, when it first uses them: a device that arrives later
-  (the surface back as its upgrade port) is not seen by a program already running, as Windows' own WinMM
-  sees it. An upgrade through the re-enumeration therefore takes two runs of omro-cli.exe: the request in
-  the first, which gives up waiting for the upgrade port; the upload in a second, on the upgrade port.
-- Wine's process exit races with winealsa's notify thread ("winealsa_midi_notify"), which its driver wakes
-  while the process is ending: that thread returns from Wine's system call dispatcher onto a null stack and
-  the process dies of SIGSEGV after its work is done (a twenty-line program that only lists the MIDI devices
-  does the same). Such an end is told apart from a fault of ours by its core (the thread and the place of the
-  fault) and by what the program said: a fault in a program's own code is an exception under Wine, which
-  says "Unhandled exception" on stderr and ends the process with the exception's code (0xC0000005, status
-  5), or, in a thread other than the first, with whatever status the program would have had. Any other end
+- Wine's WinMM lists a process's MIDI devices once, when it first uses them (winealsa reads the ALSA
+  sequencer's ports once): a device that arrives later, such as the surface back as its upgrade port, is not
+  seen by a program already running. An upgrade through the re-enumeration therefore takes two runs of
+  omro-cli.exe: the request in the first, which gives up waiting for the upgrade port, and the upload in a
+  second, on the upgrade port; the editor's wizard, which must see the upgrade port appear, is not run here.
+- Wine's process exit races with winealsa's notify thread ("winealsa_midi_notify"), which the driver wakes
+  as it is unloaded at exit: that thread returns from Wine's system call dispatcher onto a null stack and
+  the process dies of SIGSEGV after its work is done. A twenty-line program that only lists the MIDI devices
+  does the same; ended with TerminateProcess, which unloads no driver, it never did. Such an end is told
+  apart from a fault of ours by its core (the thread and the place of the fault) and by what the program
+  said: a fault in a program's own code is an exception under Wine, whose debugger says "Unhandled
+  exception" on stderr, and the process ends with the exception's code or not in its time. Any other end
   than the expected status or that death fails the case; the figures count the ends of each kind."""
 
 import collections, os, resource, shutil, statistics, struct, subprocess, time
@@ -150,48 +151,50 @@ def without_artefact(ports):
 @case
 def wine_cli_ports_identify_and_sends():
     import json
-    with Wine("the ports, identify and sends"), FarSide(X) as far:
+    with Wine("the ports, identify and sends"), FarSide(X, gadget=0) as x, FarSide(XS, gadget=1) as xs:
         out, _, _ = cli_exe("ports", "--json")
         windows = json.loads(out)
         linux_outputs, linux_inputs = rig.port_names()
-        check(far.port in windows["outputs"] and far.port in windows["inputs"], f"\"{far.port}\" is not listed: {windows}")
+        for far in (x, xs):
+            check(far.port in windows["outputs"] and far.port in windows["inputs"], f"\"{far.port}\" is not listed: {windows}")
         check(without_artefact(windows["outputs"]) == without_artefact(linux_outputs)
               and without_artefact(windows["inputs"]) == without_artefact(linux_inputs),
               f"WinMM lists {windows}, ALSA {linux_outputs} / {linux_inputs}")
 
-        out, _, _ = cli_exe("identify", "--json", far.port)
-        identified = json.loads(out)[0]
-        check(identified["code"] == 94 and identified["identified"], f"identify named \"{far.port}\" {identified}")
+        out, _, _ = cli_exe("identify", "--json", x.port, xs.port)
+        codes = [(i["code"], i["identified"]) for i in json.loads(out)]
+        check(codes == [(94, True), (130, True)], f"identify named \"{x.port}\" and \"{xs.port}\" {codes}")
 
         edited = os.path.join(SCRATCH, "wine-edited.omro")
         check(cli("new", "--mode", "user-defined", "--force", edited)[0] == 0, "omro-cli new failed")
         check(cli("set", edited, "1", "--type", "cc", "--chan", "3", "--value", "77")[0] == 0, "omro-cli set failed")
         check(cli("set", edited, "70", "--type", "note", "--chan", "16", "--value", "5")[0] == 0, "omro-cli set failed")
 
-        sends = [("edited", [edited]), ("mackie", ["--mode", "mackie"]), ("edited again", [edited])]
-        windows = []
-        for label, words in sends:
-            expected = dump(*words)
+        sends = [(x, "edited", [edited]), (x, "mackie", ["--mode", "mackie"]), (xs, "edited", [edited]), (x, "edited again", [edited])]
+        windows = {x: [], xs: []}
+        for far, label, words in sends:
+            expected = dump(*words, "--product", "94" if far is x else "130")
             start = now_us()
             out, _, seconds = cli_exe("send", "--port", far.port, *words)
             check(out.strip() == "Done!", f"send of {label} printed {out!r}")
-            windows.append((label, expected, start))
+            windows[far].append((label, expected, start))
             time.sleep(0.3)
-        events = far.stop()
+        events = {far: far.stop() for far in (x, xs)}
 
-    problems = [e[2] for e in events if e[0] in ("problem", "stray")]
-    check(not problems, f"the simulated surface found problems: {problems[:5]}")
-    transfers = [e[2] for e in events if e[0] == "transfer"]
-    check(len(transfers) == len(sends) and all("good=1" in t for t in transfers), f"transfers decoded: {transfers}")
-    for i, (label, expected, start) in enumerate(windows):
-        end = windows[i + 1][2] if i + 1 < len(windows) else None
-        got = received(events, start, end)
-        check([h for _, h in got] == expected, f"{label}: the far side holds {len(got)} messages, not dump's {len(expected)} in order"
-              + first_difference([h for _, h in got], expected))
-        f = gap_figures([t for t, _ in got])
-        check(f["length_ms"] >= 515, f"{label}: the transfer arrived in {f['length_ms']:.1f} ms, under its 520 ms of pauses")
-        figures.append(f"transfer omro-cli.exe {label}: {len(got)} messages in {f['length_ms']:.1f} ms (pauses add up to 520 ms); "
-                       f"gaps min {f['min_ms']:.3f} ms, median {f['median_ms']:.3f} ms, {f['under_2ms']} of {f['gaps']} under 2 ms")
+    for far in (x, xs):
+        problems = [e[2] for e in events[far] if e[0] in ("problem", "stray")]
+        check(not problems, f"the simulated {far.product} found problems: {problems[:5]}")
+        transfers = [e[2] for e in events[far] if e[0] == "transfer"]
+        check(len(transfers) == len(windows[far]) and all("good=1" in t for t in transfers), f"transfers the {far.product} decoded: {transfers}")
+        for i, (label, expected, start) in enumerate(windows[far]):
+            end = windows[far][i + 1][2] if i + 1 < len(windows[far]) else None
+            got = received(events[far], start, end)
+            check([h for _, h in got] == expected, f"{far.product} {label}: the far side holds {len(got)} messages, not dump's "
+                  f"{len(expected)} in order" + first_difference([h for _, h in got], expected))
+            f = gap_figures([t for t, _ in got])
+            check(f["length_ms"] >= 515, f"{far.product} {label}: the transfer arrived in {f['length_ms']:.1f} ms, under its 520 ms of pauses")
+            figures.append(f"transfer omro-cli.exe {far.product} {label}: {len(got)} messages in {f['length_ms']:.1f} ms (pauses add up to 520 ms); "
+                           f"gaps min {f['min_ms']:.3f} ms, median {f['median_ms']:.3f} ms, {f['under_2ms']} of {f['gaps']} under 2 ms")
 
 
 @case
