@@ -10,6 +10,11 @@ install_packages "${WINDOWS_PACKAGES[@]}"
 build_windows_deps
 [ -f "$WBUILD/CMakeCache.txt" ] || configure_windows OFF
 cmake --build "$WBUILD" --parallel "$(nproc)" --target omro_app omro-cli
+# The rig's own WinMM probe, with no code of Omro's.
+probe="$ROOT/tests/usb/winmm/midi-device-lists.c"
+if [ ! -f "$WBUILD/midi-device-lists.exe" ] || [ "$probe" -nt "$WBUILD/midi-device-lists.exe" ]; then
+    x86_64-w64-mingw32-gcc-posix -O2 -o "$WBUILD/midi-device-lists.exe" "$probe" -lwinmm
+fi
 
 PREFIX="$ROOT/build-usb/wine-prefix"
 version="$("$WINE" --version)"

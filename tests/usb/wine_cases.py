@@ -5,9 +5,11 @@ of the Linux cases. The prefix is the host's (tests/usb/prepare-wine.sh), writte
 Two things of Wine's shape these cases, both seen here with programs of no code of ours:
 - Wine's WinMM lists a process's MIDI devices once, when it first uses them (winealsa reads the ALSA
   sequencer's ports once): a device that arrives later, such as the surface back as its upgrade port, is not
-  seen by a program already running. An upgrade through the re-enumeration therefore takes two runs of
-  omro-cli.exe: the request in the first, which gives up waiting for the upgrade port, and the upload in a
-  second, on the upgrade port; the editor's wizard, which must see the upgrade port appear, is not run here.
+  seen by a program already running, and the port that went away is still listed and still opens
+  (wine_winmm_lists_a_processs_devices_once shows it). An upgrade through the re-enumeration therefore
+  takes two runs: of omro-cli.exe, the request in the first, which gives up waiting for the upgrade port,
+  and the upload in a second, on the upgrade port; of omro.exe, Erase in the first, whose Activate cannot
+  offer the upgrade port, and the wizard's steps on the upgrade port, with T, in the second.
 - Wine's process exit races with winealsa's notify thread ("winealsa_midi_notify"), which the driver wakes
   as it is unloaded at exit: that thread returns from Wine's system call dispatcher onto a null stack and
   the process dies of SIGSEGV after its work is done. A twenty-line program that only lists the MIDI devices
@@ -78,14 +80,22 @@ def faulting_address_and_file(core):
     return rip, mapped
 
 
-def judge_end(label, status, stderr, expected=(0,)):
-    """An expected exit status, or Wine's notify thread's death at exit (see above), and no exception
-    that Wine caught; anything else is a failure."""
-    check("Unhandled exception" not in stderr and "Unhandled page fault" not in stderr,
-          f"{label}: Wine caught an exception: {stderr.strip()[-600:]!r}")
+def collect_cores():
+    """The cores left since the last look, moved out of the way of the next."""
     cores = sorted(os.listdir(CORES))
     for c in cores:
         shutil.move(os.path.join(CORES, c), os.path.join(SCRATCH, c))
+    return cores
+
+
+def judge_end(label, status, stderr, expected=(0,), cores=None):
+    """An expected exit status, or Wine's notify thread's death at exit (see above), and no exception
+    that Wine caught; anything else is a failure. CORES: the process's cores, when not the ones left
+    since the last look."""
+    check("Unhandled exception" not in stderr and "Unhandled page fault" not in stderr,
+          f"{label}: Wine caught an exception: {stderr.strip()[-600:]!r}")
+    if cores is None:
+        cores = collect_cores()
     if status in expected and not cores:
         ends[f"exit status {status}"] += 1
         return
@@ -146,6 +156,66 @@ def cli_exe(*words, timeout=120, expect=(0,)):
 def without_artefact(ports):
     # The gadget's own card's port (f_midi, "f_midi - f_midi" through Wine) exists only in the rig.
     return [p for p in ports if not p.startswith("f_midi")]
+
+
+def winmm_lists(probe):
+    """One list of the probe (winmm/midi-device-lists.c): {"out": [names], "in": [names], "open": {name: result}}."""
+    probe.stdin.write("list\n")
+    probe.stdin.flush()
+    lists = {"out": [], "in": [], "open": {}}
+    for line in probe.stdout:
+        line = line.rstrip("\r\n")
+        if line == "end":
+            return lists
+        kind, rest = line.split(" ", 1)
+        name, opened = rest.rsplit(" (open ", 1)
+        lists[kind].append(name)
+        lists["open"][f"{kind} {name}"] = int(opened.rstrip(")"))
+    raise Failure(f"the WinMM probe ended without a list")
+
+
+@case
+def wine_winmm_lists_a_processs_devices_once():
+    # What the two-run upgrades below rest on, seen with a program of no code of ours: the surface goes
+    # and comes back as its upgrade port while one process lists WinMM's devices before and after, and
+    # a new process lists them after.
+    def start():
+        return subprocess.Popen([WINE, exe("midi-device-lists.exe")], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+
+    def end(probe, label):
+        probe.stdin.close()
+        try:
+            probe.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            probe.kill()
+            raise Failure(f"{label} did not end")
+        judge_end(label, probe.returncode, probe.stderr.read())
+
+    with Wine("the WinMM device lists"), FarSide(X) as far:
+        running = start()
+        before = winmm_lists(running)
+        check(far.port in before["out"] and far.port in before["in"], f"WinMM lists {before} before")
+        far.command("unplug")
+        rig.wait_for_port(far.port, present=False)
+        far.command("in-upgrade-mode")
+        far.command("plug")
+        rig.wait_for_port(UPGRADE_PORT)
+        time.sleep(2)
+        again = winmm_lists(running)
+        fresh = start()
+        new = winmm_lists(fresh)
+        end(running, "the running probe")
+        end(fresh, "the new probe")
+        far.stop()
+    check(UPGRADE_PORT in new["out"] and UPGRADE_PORT in new["in"] and far.port not in new["out"],
+          f"a new process lists {new['out']} / {new['in']} after the device came back as \"{UPGRADE_PORT}\"")
+    # Should Wine's WinMM ever follow the device, the editor's wizard can upgrade in one run: this says so.
+    check(again["out"] == before["out"] and again["in"] == before["in"],
+          f"the running process's list changed from {before['out']} to {again['out']}: WinMM follows the device now")
+    figures.append(f"WinMM's lists in one process, before and after the surface came back as \"{UPGRADE_PORT}\": outputs "
+                   f"{before['out']}; opening them after: " + ", ".join(f"{k}: {v}" for k, v in again["open"].items())
+                   + f"; a new process: outputs {new['out']}")
 
 
 @case
@@ -265,6 +335,32 @@ def wine_editor_connect_send_data_and_touch():
     with Wine("the editor's flows", services=False), FarSide(X) as far:
         __main__.editor_flows(far, "connectSendDataAndTouchThroughTheSystemsMidiDriver", 94,
                               app=editor_command(), env={"OMRO_USB_EXIT_STATUS": status_file})
-        status = int(open(status_file).read())
-        # AppSession gives a death by signal as 128 + the signal.
-        judge_end("omro.exe", -11 if status == 128 + 11 else status, open(status_file + ".stderr", errors="replace").read())
+    judge_editor_ends(status_file)
+
+
+def judge_editor_ends(status_file):
+    # One line for each run of the editor; AppSession gives a death by signal as 128 + the signal.
+    statuses = [int(line) for line in open(status_file).read().split()]
+    stderr = open(status_file + ".stderr", errors="replace").read()
+    check(statuses, "the editor's flows left no exit status")
+    statuses = [-11 if status == 128 + 11 else status for status in statuses]
+    cores = collect_cores()
+    check(len(cores) <= statuses.count(-11), f"omro.exe's runs ended {statuses}, with the cores {cores}")
+    for n, status in enumerate(statuses):
+        judge_end(f"omro.exe (run {n + 1})", status, stderr, cores=[cores.pop(0)] if status == -11 and cores else [])
+
+
+@case
+def wine_editor_wizard_upgrade_in_two_runs():
+    # The wizard's whole upgrade through WinMM, in the two runs of omro.exe it takes (see above):
+    # Connect and Erase in the first, whose Activate cannot offer the upgrade port; with T in the
+    # second, Connect on the upgrade port as the launcher's product, Activate, Load File and Upgrade.
+    import __main__
+    image, data = write_image("zentrola_pro_x_wine_editor.bin", 3000, 10)
+    status_file = os.path.join(SCRATCH, "wine-wizard-exit")
+    with Wine("the wizard's upgrade", services=False), FarSide(X) as far:
+        __main__.editor_flows(far, "theWizardsUpgradeInTwoRunsForAPortListMadeOnce", 94, winpath(image),
+                              app=editor_command(), env={"OMRO_USB_EXIT_STATUS": status_file})
+    events = far.stop()
+    judge_editor_ends(status_file)
+    check_upgraded(far, events, data, "x through the wizard under Wine")
