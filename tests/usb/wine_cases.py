@@ -335,7 +335,7 @@ def wine_editor_connect_send_data_and_touch():
     with Wine("the editor's flows", services=False), FarSide(X) as far:
         __main__.editor_flows(far, "connectSendDataAndTouchThroughTheSystemsMidiDriver", 94,
                               app=editor_command(), env={"OMRO_USB_EXIT_STATUS": status_file})
-    judge_editor_ends(status_file)
+        judge_editor_ends(status_file)
 
 
 def judge_editor_ends(status_file):
@@ -361,6 +361,7 @@ def wine_editor_wizard_upgrade_in_two_runs():
     with Wine("the wizard's upgrade", services=False), FarSide(X) as far:
         __main__.editor_flows(far, "theWizardsUpgradeInTwoRunsForAPortListMadeOnce", 94, winpath(image),
                               app=editor_command(), env={"OMRO_USB_EXIT_STATUS": status_file})
-    events = far.stop()
-    judge_editor_ends(status_file)
+        events = far.stop()
+        # Counted in the case's figures of the ends, which the end of the Wine block writes.
+        judge_editor_ends(status_file)
     check_upgraded(far, events, data, "x through the wizard under Wine")
