@@ -27,6 +27,12 @@ constexpr const char* notUpgradableText = "This device is not able to be upgrade
 
 constexpr const char* wrongUpgradePortTitle = "Step 3";
 constexpr const char* wrongUpgradePortText = "Please select the unit \"Vexlar firmware upgrade\"";
+// Added when no port of that name was offered: a program may list only the ports it found at its start
+// (Wine's WinMM does), and a device in its upgrade mode is then reached from a new start, with T.
+constexpr const char* upgradePortNotListedText =
+    "No \"Vexlar firmware upgrade\" port is listed. Wait a few seconds and click \"Activate\" again. If it still "
+    "does not appear, close this program and start it again, open the firmware upgrade, press T, then click "
+    "\"Connect\" and choose the \"Vexlar firmware upgrade\" port.";
 constexpr const char* portsNotOpenTitle = "Midi Device";
 constexpr const char* portsNotOpenText = "Could not open the selected MIDI input device: ";    // then the port's name
 

@@ -215,12 +215,13 @@ def a_port_that_is_not_a_surface():
     check(status == 1 and "not able to be upgraded" in err, f"upgrade on Midi Through: status {status}, {err.strip()!r}")
 
 
-def editor_flows(far, test, code, image=""):
-    """Runs one test of omro-usb-editor-tests under an X server of its own against the far side; the
-    first messages the far side received after its start, checked against dump's."""
+def editor_flows(far, test, code, image="", app=None, env=None):
+    """Runs one test of omro-usb-editor-tests under an X server of its own against the far side, with the
+    Linux editor or APP (a command) and ENV added; the first messages the far side received after its
+    start, checked against dump's."""
     midi_log = os.path.join(SCRATCH, f"editor-midi-{FarSide.count}.log")
-    env = dict(os.environ, OMRO_APP=rig.args.editor, OMRO_CLI=rig.args.cli, OMRO_USB_PORT=far.port, OMRO_USB_PRODUCT=str(code),
-               OMRO_USB_COMMANDS=far.fifo, OMRO_USB_IMAGE=image, OMRO_USB_LOG=midi_log)
+    env = dict(os.environ, OMRO_APP=app or rig.args.editor, OMRO_CLI=rig.args.cli, OMRO_USB_PORT=far.port, OMRO_USB_PRODUCT=str(code),
+               OMRO_USB_COMMANDS=far.fifo, OMRO_USB_IMAGE=image, OMRO_USB_LOG=midi_log, **(env or {}))
     command = [os.path.join(rig.args.root, "tests/support/with-display.sh"), rig.args.editor_tests, f"--gtest_filter=UsbEditor.{test}"]
     log("run: " + " ".join(command))
     start = now_us()
@@ -257,4 +258,5 @@ def editor_connect_and_send_data_to_the_xs():
 
 
 if __name__ == "__main__":
+    import wine_cases  # noqa: F401 (its cases register themselves)
     rig.main()

@@ -238,9 +238,10 @@ def check_upgraded(far, events, data, label):
     got = far.image()
     check(got == padded(data), f"{label}: the far side holds {len(got)} bytes, not the image's {len(data)} (+ fill)"
           + ("" if len(got) != len(padded(data)) else ", and they differ"))
-    request = next(t for t, h in received(events) if h.startswith("F0"))
-    plugged = event_time(events, "plugged", UPGRADE_PRODUCT, request)
+    plugged = event_time(events, "plugged", UPGRADE_PRODUCT)
     check(plugged is not None, f"{label}: the gadget never came back as \"{UPGRADE_PRODUCT}\"")
+    # The request is the last System Exclusive message before it (a mapping transfer has one too).
+    request = [t for t, h in received(events, 0, plugged) if h.startswith("F0")][-1]
     frames = [t for t, h in received(events, plugged) if h.startswith("9F")]
     left = event_time(events, "left-upgrade-mode", None, plugged)
     check(left is not None and event_time(events, "plugged", far.product, left) is not None,

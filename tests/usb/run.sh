@@ -26,6 +26,8 @@ if grep -qx 'BUILD_TESTING:BOOL=OFF' "$BUILD/CMakeCache.txt"; then
     cmake -S "$ROOT" -B "$BUILD" -DBUILD_TESTING=ON
 fi
 cmake --build "$BUILD" --parallel "$(nproc)" --target omro-cli omro_app omro-usb-surface omro-usb-editor-tests
+# The Windows programs and the Wine prefix of the Wine cases.
+"$ROOT/tests/usb/prepare-wine.sh"
 
 # Debian's kernel, unpacked, with the module index of its own tree. The kernel that linux-image-amd64
 # names today; a folder per version, so that a new one does not mix with the old.

@@ -379,7 +379,17 @@ void FirmwareUpgradeComponent::activateClicked()
 
     if (! anyPortMode && ! isUpgradePortName (upgradePortName))
     {
-        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, wrongUpgradePortTitle, wrongUpgradePortText, this);
+        // Asked to pick a port that was not there to pick, the user is told why and what else to do.
+        const auto& offered = chooser.getList();
+        bool upgradePortOffered = false;
+
+        for (int i = 0; i < offered.getNumItems(); ++i)
+            upgradePortOffered = upgradePortOffered || isUpgradePortName (offered.getItemText (i));
+
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, wrongUpgradePortTitle,
+                               upgradePortOffered ? juce::String (wrongUpgradePortText)
+                                                  : wrongUpgradePortText + juce::String ("\n\n") + upgradePortNotListedText,
+                               this);
         setStep (1);
         stepButtons[0]->setEnabled (true);
         return;

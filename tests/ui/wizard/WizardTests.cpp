@@ -578,6 +578,31 @@ TEST (FirmwareWizard, activateRefusesAPortThatIsNotTheUpgradePort)
     rig.ports.detach (other);
 }
 
+// A device whose upgrade port the system does not list (a port list made once, at the program's start):
+// the chooser has none to offer, and the refusal says why and what to do.
+TEST (FirmwareWizard, activateWithoutAnUpgradePortListedSaysWhatToDo)
+{
+    WizardRig rig;
+    rig.ports.detach (rig.bootloader);
+    NamedDevice device ({ "Zentrola Pro X" });
+    rig.ports.attach (device);
+    rig.prompts.deviceChoices = { "Zentrola Pro X", "Zentrola Pro X" };
+
+    rig.click (0);
+    rig.click (1);
+    rig.click (2);
+
+    expectBox (rig.lastBox(), Icon::WarningIcon, "Step 3",
+               "Please select the unit \"Vexlar firmware upgrade\"\n\nNo \"Vexlar firmware upgrade\" port is listed. "
+               "Wait a few seconds and click \"Activate\" again. If it still does not appear, close this program and "
+               "start it again, open the firmware upgrade, press T, then click \"Connect\" and choose the "
+               "\"Vexlar firmware upgrade\" port.");
+    EXPECT_EQ (rig.wizard->getCurrentStep(), 1);
+    EXPECT_EQ (rig.enabledButtons(), "11100");
+    rig.wizard.reset();
+    rig.ports.detach (device);
+}
+
 TEST (FirmwareWizard, activateReportsUpgradePortsThatDoNotOpen)
 {
     WizardRig rig;
