@@ -124,6 +124,7 @@ export interface WizardTexts {
     uploadSucceededTitle: string;
     uploadSucceeded: string;
     uploadFailedTitle: string;
+    portGoneAdvice: string;             // follows a failed upload's text when its port went away (portGone)
     steps: { name: string; text: string }[];   // Connect, Erase, Activate, Select Version, Upgrade
 }
 
@@ -142,10 +143,16 @@ export interface UploadOptions {
     portName: string;                          // the upgrade-mode port, input and output (isUpgradePortName)
     fileName: string;
     image: Uint8Array;
-    // Called by the module for every message of the upload and of the reset after it. timestamp is the
-    // performance.now() time the module sent it at: pass it to MIDIOutput.send(bytes, timestamp) so that
-    // the protocol's pauses survive the browser's batching. Must not call into the module.
+    // Called by the module for every message of the upload and of the reset after it, when it is to go:
+    // the module has waited out the protocol's pauses before the call. Send it at once, without a time
+    // stamp (MIDIOutput.send(bytes)): the module sends in bursts, and stamps of a burst are equal or
+    // already past, which a browser may deliver out of order. timestamp is the performance.now() time of
+    // the call, for a log. When it throws (the port is gone) the message is lost, as on a cable pulled
+    // out, and the port counts as gone. Must not call into the module.
     send(bytes: Uint8Array, timestamp: number): void;
+    // Whether the upgrade port is still there, input and output (asked at every poll of the waits that
+    // watch it); none: only a send that throws tells.
+    isConnected?(): boolean;
     onProgress?(value: number, total: number): void;    // must not call into the module
     onStatus?(text: string): void;                      // "Connecting...", "Erasing...", ...
     pollMilliseconds?: number;                 // the product's 33 unless a test shortens the waits
@@ -216,7 +223,9 @@ export interface OmroCore {
     // port as the desktop does after every upload. Resolves with the desktop's result texts. While it runs
     // the module is suspended between polls: hand every message from the upgrade port's input to
     // receive(), and stop with stopUpload(); every other call throws until the promise settles.
-    upload(options: UploadOptions): Promise<Outcome>;
+    // A failure carries portGone when the upgrade port went away while the upload waited (its text then
+    // says so too); the device comes back in its upgrade mode or, once the reset reached it, as itself.
+    upload(options: UploadOptions): Promise<Outcome | (Refusal & { portGone: true })>;
     receive(bytes: Uint8Array): void;          // an incoming MIDI message; queued, read by the upload's polls
     stopUpload(): void;                        // the upload ends at its next wait with the stopped text
     readonly uploading: boolean;

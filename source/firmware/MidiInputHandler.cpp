@@ -8,6 +8,11 @@ namespace vexlar
 const char* const stoppedUploadText = "The firmware upgrade was stopped before it ended";
 const char* const wrongImageText = "Wrong file or cannot find this file!";
 
+juce::String portWentAwayText (const juce::String& portName)
+{
+    return "The port \"" + portName + "\" went away during the upload.";
+}
+
 bool uploadPacingApplies (juce::SystemStats::OperatingSystemType type)
 {
     return (type & juce::SystemStats::Windows) != 0 && type >= juce::SystemStats::Windows10;
@@ -61,10 +66,11 @@ void MidiInputHandler::handlePartialSysexMessage (juce::MidiInput*, const juce::
 {
 }
 
-void MidiInputHandler::openPorts (const juce::String& portName)
+void MidiInputHandler::openPorts (const juce::String& name)
 {
     closePorts();
 
+    portName = name;
     auto& ports = omro::MidiPorts::current();
     input = omro::openInputByName (ports, portName, *this);
     output = omro::openOutputByName (ports, portName);
@@ -190,7 +196,13 @@ void MidiInputHandler::poll()
         juce::Thread::sleep (juce::jmax (1, (int) (end - now)));
 }
 
-bool MidiInputHandler::waitFor (const std::atomic<bool>& flag, int maxPolls, const std::atomic<bool>* stopWhenSet)
+bool MidiInputHandler::portListed() const
+{
+    auto& ports = omro::MidiPorts::current();
+    return ports.getInputNames().contains (portName) && ports.getOutputNames().contains (portName);
+}
+
+bool MidiInputHandler::waitFor (const std::atomic<bool>& flag, int maxPolls, bool watchPort, const std::atomic<bool>* stopWhenSet)
 {
     // The stop is asked for first: an answer that came while the frame went out must not carry the
     // upload past a stop.
@@ -198,6 +210,9 @@ bool MidiInputHandler::waitFor (const std::atomic<bool>& flag, int maxPolls, con
     {
         if (stopWhenSet != nullptr && stopWhenSet->load())
             break;
+
+        if (watchPort && ! portWentAway && ! portListed())
+            portWentAway = true;
 
         poll();
     }
@@ -208,7 +223,9 @@ bool MidiInputHandler::waitFor (const std::atomic<bool>& flag, int maxPolls, con
 
 juce::Result MidiInputHandler::failAfterWait (const juce::String& text)
 {
-    return failAfterClearing (stopped ? juce::String (stoppedUploadText) : text);
+    return failAfterClearing (stopped ? juce::String (stoppedUploadText)
+                              : portWentAway ? text + "\n" + portWentAwayText (portName)
+                              : text);
 }
 
 juce::Result MidiInputHandler::uploadFirmware()
@@ -224,6 +241,7 @@ juce::Result MidiInputHandler::uploadFirmware()
 
     clearAcknowledgements();
     stopped = false;
+    portWentAway = false;
     const int total = (int) imageSize + 3;
 
     // Connect.
@@ -232,7 +250,7 @@ juce::Result MidiInputHandler::uploadFirmware()
     owner.setStatusText ("Connecting...");
     sendFrame (makeConnectFrame());
 
-    if (! waitFor (connectAcknowledged, options.acknowledgementPolls))
+    if (! waitFor (connectAcknowledged, options.acknowledgementPolls, true))
         return failAfterWait ("Could not connect to hardware");
 
     // Erase.
@@ -243,7 +261,7 @@ juce::Result MidiInputHandler::uploadFirmware()
     eraseAcknowledged = false;
     sendFrame (makeEraseFrame (eraseParameter (productCode)));
 
-    if (! waitFor (eraseAcknowledged, options.acknowledgementPolls))
+    if (! waitFor (eraseAcknowledged, options.acknowledgementPolls, true))
         return failAfterWait ("Could not erase existing firmware");
 
     // Install: 512 bytes a block; a short last block is filled with 0x00.
@@ -268,19 +286,20 @@ juce::Result MidiInputHandler::uploadFirmware()
         blockAcknowledged = false;
         sendFrame (frame);
 
-        if (! waitFor (blockAcknowledged, options.acknowledgementPolls)
-             && ! waitFor (blockAcknowledged, options.extraBlockPolls))
+        if (! waitFor (blockAcknowledged, options.acknowledgementPolls, true)
+             && ! waitFor (blockAcknowledged, options.extraBlockPolls, true))
             return failAfterWait ("Could not write new firmware");
 
         owner.setUploadProgress ((int) offset, total);
     }
 
-    // Reset: a device may report an error instead of confirming it.
+    // Reset: a device may report an error instead of confirming it. Its port is not watched: a device
+    // that resets leaves its upgrade port, and may do so before its answer is read.
     pacingCounter = 0;
     owner.setStatusText ("Resetting...");
     resetAcknowledged = false;
     sendFrame (makeResetFrame());
-    waitFor (resetAcknowledged, options.acknowledgementPolls, &deviceReportedError);
+    waitFor (resetAcknowledged, options.acknowledgementPolls, false, &deviceReportedError);
 
     const bool confirmed = resetAcknowledged.load();
     clearAcknowledgements();

@@ -33,6 +33,10 @@ extern const char* const stoppedUploadText;
 // The failure text of an image the upload cannot take (missing, unreadable or of a wrong size).
 extern const char* const wrongImageText;
 
+// The line a failed upload adds when its port went away while it ran (the device unplugged, or its
+// power lost).
+juce::String portWentAwayText (const juce::String& portName);
+
 // Whether the upload pauses 1 ms after every second message: on Windows 10 and later only.
 bool uploadPacingApplies (juce::SystemStats::OperatingSystemType type);
 bool uploadPacingApplies();
@@ -79,8 +83,13 @@ public:
 
     void clearAcknowledgements();
 
-    // Ok when the device confirmed the final reset; otherwise the text to show.
+    // Ok when the device confirmed the final reset; otherwise the text to show. The port is watched while
+    // the upload waits for the connect, erase and block answers: one that went away meanwhile (even if it
+    // came back) does not end the wait, as a device may come back in time, but the failure says so.
     juce::Result uploadFirmware();
+
+    // Whether the port of the last upload went away while it waited (then it failed, saying so).
+    bool didPortGoAway() const                          { return portWentAway; }
 
     bool isConnectAcknowledged() const                  { return connectAcknowledged.load(); }
     bool isEraseAcknowledged() const                    { return eraseAcknowledged.load(); }
@@ -103,7 +112,8 @@ public:
 private:
     void sendFrame (const Frame& frame);
     void poll();
-    bool waitFor (const std::atomic<bool>& flag, int maxPolls, const std::atomic<bool>* stopWhenSet = nullptr);
+    bool waitFor (const std::atomic<bool>& flag, int maxPolls, bool watchPort, const std::atomic<bool>* stopWhenSet = nullptr);
+    bool portListed() const;
     juce::Result failAfterWait (const juce::String& text);
     juce::Result failAfterClearing (const juce::String& text);
 
@@ -112,6 +122,7 @@ private:
 
     std::unique_ptr<omro::MidiInputPort> input;
     std::unique_ptr<omro::MidiOutputPort> output;
+    juce::String portName;
 
     juce::File imageFile;
     juce::MemoryBlock image;            // the image and one 0x00 byte after it
@@ -129,6 +140,7 @@ private:
 
     int pacingCounter = 0;
     bool stopped = false;               // the owner asked to stop during this upload
+    bool portWentAway = false;          // the port was not listed at a poll of this upload
     Statistics statistics;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInputHandler)

@@ -39,4 +39,10 @@ juce::String wizardStepDescription (int step, bool online)
     }
 }
 
+juce::String portGoneAdvice()
+{
+    return "Plug the device in again, then click \"" + wizardStepName (2, true) + "\" to choose its upgrade port, or \""
+           + wizardStepName (1, true) + "\" first if it shows under its own name again.";
+}
+
 } // namespace vexlar

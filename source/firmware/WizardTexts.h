@@ -42,6 +42,10 @@ constexpr const char* uploadSucceededTitle = "Firmware Upgrade Success";
 constexpr const char* uploadSucceededText = "Your firmware has been upgraded!";
 constexpr const char* uploadFailedTitle = "Firmware Upgrade Error";
 
+// After an upload whose port went away: where the wizard goes on once the device is back, which is in its
+// upgrade mode unless the reset after the upload reached it.
+juce::String portGoneAdvice();
+
 // The button text and the instruction of a step (0..4); "Invalid Step" and nothing for another.
 juce::String wizardStepName (int step, bool onlineMode);
 juce::String wizardStepDescription (int step, bool onlineMode);

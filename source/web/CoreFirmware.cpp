@@ -132,6 +132,7 @@ EMSCRIPTEN_KEEPALIVE const char* omro_wizard_texts()
     set ("uploadSucceededTitle", vexlar::uploadSucceededTitle);
     set ("uploadSucceeded", vexlar::uploadSucceededText);
     set ("uploadFailedTitle", vexlar::uploadFailedTitle);
+    texts->setProperty ("portGoneAdvice", vexlar::portGoneAdvice());
     texts->setProperty ("steps", steps);
     return replyJson (juce::var (texts.release()));
 }
@@ -273,7 +274,13 @@ EMSCRIPTEN_KEEPALIVE const char* omro_upload (int code, const char* portName, co
 
     // As the desktop does after every upload: a device left in upgrade mode is told to reset.
     vexlar::sendResetToUpgradePorts();
-    return replyJson (result.wasOk() ? okReply() : failureReply (result));
+
+    auto reply = result.wasOk() ? okReply() : failureReply (result);
+
+    if (result.failed() && handler.didPortGoAway())
+        reply.getDynamicObject()->setProperty ("portGone", true);
+
+    return replyJson (reply);
 }
 
 } // extern "C"

@@ -6,6 +6,10 @@ EM_JS (void, omro_page_send, (const void* data, int size, double timestamp), {
     Module["omroPage"].send(HEAPU8.slice(data, data + size), timestamp);
 });
 
+EM_JS (int, omro_page_port_present, (), {
+    return Module["omroPage"].present() ? 1 : 0;
+});
+
 EM_JS (int, omro_page_next_size, (), {
     return Module["omroPage"].nextSize();
 });
@@ -62,6 +66,16 @@ private:
 PageMidiPorts::PageMidiPorts (const juce::String& name) : portName (name) {}
 
 PageMidiPorts::~PageMidiPorts() = default;
+
+juce::StringArray PageMidiPorts::getOutputNames()
+{
+    return omro_page_port_present() != 0 ? juce::StringArray (portName) : juce::StringArray();
+}
+
+juce::StringArray PageMidiPorts::getInputNames()
+{
+    return getOutputNames();
+}
 
 std::unique_ptr<MidiOutputPort> PageMidiPorts::openOutput (int index)
 {

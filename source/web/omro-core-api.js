@@ -7,7 +7,17 @@
     stopRequested: false,
     uploading: false,
     sink: null,
-    send: function (bytes, timestamp) { page.sink.send(bytes, timestamp); },
+    sendFailed: false,
+    // A send that throws (MIDIOutput.send's InvalidStateError once the port is gone) must not unwind the
+    // suspended module: the message is lost, as on a cable pulled out, and present() says so next.
+    send: function (bytes, timestamp) {
+      try { page.sink.send(bytes, timestamp); } catch (error) { page.sendFailed = true; }
+    },
+    present: function () {
+      var failed = page.sendFailed;
+      page.sendFailed = false;
+      return !failed && (!page.sink.isConnected || page.sink.isConnected());
+    },
     progress: function (value, total) { if (page.sink.onProgress) page.sink.onProgress(value, total); },
     status: function (text) { if (page.sink.onStatus) page.sink.onStatus(text); },
     nextSize: function () { return page.queue.length ? page.queue[0].length : -1; },
@@ -180,6 +190,7 @@
     page.sink = options;
     page.queue = [];
     page.stopRequested = false;
+    page.sendFailed = false;
     page.uploading = true;
     var running = ccall("omro_upload", "string", ["number", "string", "string", "number", "number", "number"],
                         [codeOf(options.product), options.portName, options.fileName, pointer, size,

@@ -30,12 +30,19 @@ struct RecordingOwner final : public UploadOwner
             onProgress (value);
     }
 
-    void setStatusText (const juce::String& text) override  { statuses.add (text); }
+    void setStatusText (const juce::String& text) override
+    {
+        statuses.add (text);
+
+        if (onStatus != nullptr)
+            onStatus (text);
+    }
 
     ProductCode code;
     juce::Array<int> progress, totals;
     juce::StringArray statuses;
     std::function<void (int)> onProgress;
+    std::function<void (const juce::String&)> onStatus;
 };
 
 // Short waits so that a silent device fails in a fraction of a second.
@@ -373,6 +380,60 @@ TEST (MidiInputHandler, eachSilentPhaseFailsWithItsText)
     }
 }
 
+TEST (MidiInputHandler, aPortThatGoesAwayMidUploadIsNamedInTheFailureAfterTheWait)
+{
+    const auto goneText = "\nThe port \"Vexlar firmware upgrade\" went away during the upload.";
+
+    // The device is unplugged as the upload reaches a point, and plugged in again (in its upgrade mode,
+    // as a device cut short powers on) after some polls, or never. The reset's wait does not watch the
+    // port: a device that resets leaves it.
+    struct Case { const char* pulledAt; int backAfterPolls; juce::String text; };
+    const Case cases[] =
+    {
+        { "Connecting...", -1, juce::String ("Could not connect to hardware") + goneText },
+        { "Erasing...",    -1, juce::String ("Could not erase existing firmware") + goneText },
+        { "block 0",       -1, juce::String ("Could not write new firmware") + goneText },
+        { "block 0",        3, juce::String ("Could not write new firmware") + goneText },
+        { "Resetting...",  -1, powerOffText },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.pulledAt) + ", back after " + juce::String (c.backAfterPolls));
+        auto options = quickOptions();
+        int pollsSincePulled = -1;
+        std::unique_ptr<SimulatedBootloader> pluggedAgain;
+        UploadFixture* fixture = nullptr;
+
+        options.poll = [&] (int milliseconds)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+
+            if (pollsSincePulled >= 0 && ++pollsSincePulled == c.backAfterPolls)
+            {
+                pluggedAgain = std::make_unique<SimulatedBootloader> ("Zentrola Pro X", true);
+                fixture->host.attach (*pluggedAgain);
+            }
+        };
+
+        UploadFixture f ("Zentrola Pro X", options);
+        fixture = &f;
+        const juce::String pulledAt (c.pulledAt);
+        auto pull = [&] { f.host.detach (f.bootloader); pollsSincePulled = 0; };
+        f.owner.onStatus = [&] (const juce::String& text) { if (text == pulledAt) pull(); };
+        f.owner.onProgress = [&] (int value) { if (pulledAt == "block 0" && value == 512) pull(); };
+        f.load (patternImage (1536));
+
+        const auto result = f.handler.uploadFirmware();
+
+        EXPECT_EQ (result.getErrorMessage(), c.text);
+        EXPECT_EQ (f.handler.didPortGoAway(), c.text.contains (goneText));
+        EXPECT_GE (f.handler.getStatistics().polls, c.text == powerOffText ? 0 : options.acknowledgementPolls)
+            << "the upload ended before the protocol's wait";
+        pluggedAgain.reset();
+    }
+}
+
 TEST (MidiInputHandler, silentBlockWaitsTheExtraPollsBeforeFailing)
 {
     UploadFixture f ("Zentrola Pro X", quickOptions (8, 5));
@@ -507,7 +568,8 @@ TEST (MidiInputHandler, faultTableOfEveryPhase)
                                             : c.phase == Phase::erase   ? "Could not erase existing firmware"
                                             : c.phase == Phase::block   ? blockText
                                             : powerOffText;
-            EXPECT_EQ (result.getErrorMessage(), expectedText);
+            EXPECT_EQ (result.getErrorMessage(), expectedText
+                       + (c.trouble == Trouble::portsGone ? "\n" + portWentAwayText (upgradePortName) : juce::String()));
 
             // Nothing is sent after the phase that failed.
             EXPECT_EQ (received.connects, 1);

@@ -261,6 +261,30 @@ test("a stop mid-upload ends with the stopped text and the reset sent to the upg
   assert.equal(tail[14], 0x02, "the reset command");
 });
 
+test("an upgrade port that goes away mid-upload ends it after the wait with the port's sentence, whether a send throws or the page sees it go", async () => {
+  // Web MIDI's send throws once the port is gone; a port that goes while the upload waits only shows in
+  // its state.
+  for (const how of ["send throws", "state disconnected"]) {
+    const core = await loadCore();
+    const bootloader = await connectBootloader(core, "Zentrola Pro X");
+    let gone = false;
+    const { result } = await uploadTo(core, bootloader, testImage(4096), {
+      pollMilliseconds: 2,
+      send: (bytes) => {
+        if (gone && how === "send throws") throw new Error("The port is disconnected.");
+        if (!gone) bootloader.receive(bytes);
+      },
+      isConnected: () => how === "send throws" || !gone,
+      onProgress: (value) => { if (value >= 1024) gone = true; },
+    });
+    assert.deepEqual(result, { ok: false, portGone: true,
+                               error: `Could not write new firmware\nThe port "${upgradePort}" went away during the upload.` }, how);
+    assert.equal(core.uploading, false, how);
+    assert.equal(core.state().mode, "mackie", `${how}: the module is entered again`);
+    assert.equal(bootloader.received().blocks, 2, `${how}: blocks before the port went`);
+  }
+});
+
 test("the protocol's faults end the upload with the desktop's texts, and the reset follows", async () => {
   const cases = [
     [Phase.connect, Fault.silent, -1, "Could not connect to hardware"],

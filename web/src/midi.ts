@@ -36,12 +36,30 @@ export function portNames(access: MIDIAccess): string[] {
     return [...names];
 }
 
-// Hands the whole transfer to the browser at once, each message at the performance.now() time its
-// predecessor's pause ends: the browser holds the pauses, where timers in the page would be clamped.
-// Resolves when the last message's time has passed; rejects when the port goes away before that.
-export function sendScheduled(output: MIDIOutput, messages: TransferMessage[]): Promise<void> {
+// How the page stamps a transfer for the browser, which holds the pauses (page timers are clamped to 4 ms
+// and more, to a second and more in a background tab). A browser keeps messages in their order only
+// when every one is stamped after the one before and still ahead when the browser takes it: chromium
+// swapped messages of equal stamps, and sent those whose stamp had passed at once, before earlier ones
+// still held. The first message goes far enough ahead that a browser which opens its side of the port
+// on the first send, as chromium does (some 100 ms late on a slow machine), is ready before it; each next
+// one at least the core's pause plus a margin for the browser's jitter after the one before, and never
+// nearer than a margin over 2 ms.
+const scheduleLeadMs = 500;
+const jitterMarginMs = 0.5;
+const leastSpacingMs = 2.5;
+
+function stampSpacing(pauseAfterMs: number): number {
+    return Math.max(pauseAfterMs + jitterMarginMs, leastSpacingMs);
+}
+
+// Hands the whole transfer to the browser at once, each message stamped with the performance.now() time
+// it is to go at. Resolves when the last message's time has passed; rejects when the port goes away
+// before that.
+export async function sendScheduled(output: MIDIOutput, messages: TransferMessage[]): Promise<void> {
+    // Opened first, so that no send is held back while the browser opens the port for it.
+    await output.open();
     return new Promise((resolve, reject) => {
-        let vanished = false;
+        let vanished = output.state === "disconnected";
         const watch = () => { if (output.state === "disconnected") vanished = true; };
         output.addEventListener("statechange", watch);
         const done = (failure?: unknown) => {
@@ -49,11 +67,11 @@ export function sendScheduled(output: MIDIOutput, messages: TransferMessage[]): 
             if (failure !== undefined || vanished) reject(failure ?? new Error("disconnected"));
             else resolve();
         };
-        let at = performance.now() + 1;
+        let at = performance.now() + scheduleLeadMs;
         try {
             for (const message of messages) {
                 output.send(message.bytes, at);
-                at += message.pauseAfterMs;
+                at += stampSpacing(message.pauseAfterMs);
             }
         } catch (error) {
             done(error);

@@ -238,7 +238,11 @@ class FirmwareWizard {
         try {
             result = await this.core.upload({
                 product: this.product, portName: this.upgradePortName, fileName: this.image.fileName, image: this.image.bytes,
-                send: (bytes, timestamp) => output.send(bytes, timestamp),
+                // At once, without a stamp: the core waits out its own pauses before it sends, and a burst
+                // stamped with the times it was sent at is a burst of equal and passed stamps, which the
+                // browser may reorder.
+                send: (bytes) => output.send(bytes),
+                isConnected: () => input.state !== "disconnected" && output.state !== "disconnected",
                 onProgress: (value, total) => this.setProgress(0.8 + 0.2 * value / total),
                 onStatus: (text) => this.setStatus(text),
             });
@@ -248,14 +252,18 @@ class FirmwareWizard {
             close.disabled = false;
         }
         this.setStatus(this.texts.title);
+        // As the desktop: a device whose port went away comes back in its upgrade mode, where Connect would
+        // refuse it, so the run goes on from Activate (which finds the port by its name again), Erase at
+        // hand for one that comes back as itself.
+        const portGone = !result.ok && "portGone" in result && result.portGone;
         if (result.ok) {
             await tell(this.texts.uploadSucceededTitle, this.texts.uploadSucceeded);
             this.setStep(4);
         } else {
-            await tell(this.texts.uploadFailedTitle, result.error);
+            await tell(this.texts.uploadFailedTitle, portGone ? `${result.error}\n${this.texts.portGoneAdvice}` : result.error);
         }
-        this.setStep(-1);
-        this.deviceName = "";
+        this.setStep(portGone ? 1 : -1);
+        if (!portGone) this.deviceName = "";
         this.upgradePortName = "";
     }
 }

@@ -1,9 +1,17 @@
 // Put in the page before its own script (page.evaluateOnNewDocument) in place of the browser's Web MIDI:
-// the surface's side of the wire. Every message the page sends is recorded with its timestamp in
-// window.omroWire; the tests add and remove ports and play the surface's messages through
-// window.omroFakeMidi, where a port can also stand for a device that answers (addPort's second
-// argument receives every message sent to it). Which of the three worlds the page sees comes from the argument:
+// the surface's side of the wire. Every message the page sends is recorded as it is delivered in
+// window.omroWire ({ port, bytes, timestamp: the stamp given, or the time of the send without one, at: when
+// it was delivered }); the tests add and remove ports and play the surface's messages through
+// window.omroFakeMidi, where a port can also stand for a device that answers (addPort's second argument
+// receives every message delivered to it). Which of the three worlds the page sees comes from the argument:
 // "ports" (a MIDI system with the ports named), "none" (a browser without Web MIDI), "denied".
+//
+// Delivery is as chromium's Web MIDI was seen to deliver through a real USB MIDI driver, no kinder:
+// a message sent without a time stamp goes at once, after those sent before it; a stamped one goes at its
+// stamp, or at once when that has passed; messages due at the same moment go in an unspecified order
+// (here: those without a stamp first, then by stamp, equal stamps in reverse); and the first send to a port
+// in a visit opens the browser's side of it late (portOpenMs), so that all that falls due meanwhile goes
+// in one burst. A port that goes away drops what it had not delivered yet.
 (function (world, names) {
     const wire = [];
     window.omroWire = wire;
@@ -11,19 +19,54 @@
         delete Navigator.prototype.requestMIDIAccess;
         return;
     }
+    const portOpenMs = 40;
     class FakePort extends EventTarget {
         constructor(type, name) {
             super();
             this.type = type; this.name = name; this.id = type + ":" + name; this.manufacturer = "";
             this.state = "connected"; this.connection = "closed"; this.onstatechange = null; this.onmidimessage = null;
+            this.device = null; this.openAt = null; this.pending = []; this.sent = 0; this.timer = null;
         }
         open() { this.connection = "open"; return Promise.resolve(this); }
         close() { this.connection = "closed"; return Promise.resolve(this); }
+        // Taken by the browser after the page's task, as its MIDI service takes what the page sent.
         send(data, timestamp) {
             if (this.state === "disconnected") throw new DOMException("The port is disconnected.", "InvalidStateError");
-            wire.push({ port: this.name, bytes: Array.from(data), timestamp: timestamp === undefined ? performance.now() : timestamp });
+            const now = performance.now();
+            if (this.openAt === null) this.openAt = now + portOpenMs;
+            const stamp = timestamp > 0 ? timestamp : null;
+            // One that is late goes with the next burst; one on time at its stamp, or when the port opens.
+            const late = stamp === null || stamp <= now;
+            this.pending.push({ bytes: Array.from(data), stamp, timestamp: stamp ?? now, at: late ? null : Math.max(stamp, this.openAt), order: this.sent++ });
+            this.schedule();
         }
-        clear() {}
+        clear() { this.pending = []; }
+        schedule() {
+            if (this.timer !== null || !this.pending.length) return;
+            const next = Math.min(...this.pending.map((m) => m.at ?? this.openAt));
+            this.timer = setTimeout(() => this.deliverDue(), Math.max(0, next - performance.now()));
+        }
+        deliverDue() {
+            this.timer = null;
+            const now = Math.max(performance.now(), this.openAt);
+            for (const m of this.pending) if (m.at === null) m.at = now;
+            const due = this.pending.filter((m) => m.at <= now);
+            this.pending = this.pending.filter((m) => m.at > now);
+            const unstamped = (m) => (m.stamp === null ? 0 : 1);
+            due.sort((a, b) => a.at - b.at || unstamped(a) - unstamped(b)
+                               || (a.stamp === null ? a.order - b.order : a.stamp - b.stamp || b.order - a.order));
+            for (const m of due) {
+                wire.push({ port: this.name, bytes: m.bytes, timestamp: m.timestamp, at: m.at });
+                if (this.device) this.device(new Uint8Array(m.bytes));
+            }
+            this.schedule();
+        }
+        goAway() {
+            clearTimeout(this.timer);
+            this.timer = null;
+            this.pending = [];
+            this.state = "disconnected";
+        }
     }
     const inputs = new Map(), outputs = new Map();
     const access = new EventTarget();
@@ -37,10 +80,7 @@
     const fake = {
         addPort(name, device) {
             const input = new FakePort("input", name), output = new FakePort("output", name);
-            if (device) {
-                const record = output.send.bind(output);
-                output.send = (data, timestamp) => { record(data, timestamp); device(new Uint8Array(data)); };
-            }
+            output.device = device ?? null;
             inputs.set(input.id, input); outputs.set(output.id, output);
             change(output);
         },
@@ -48,7 +88,7 @@
             for (const map of [inputs, outputs]) {
                 for (const [id, port] of map) {
                     if (port.name !== name) continue;
-                    port.state = "disconnected";
+                    port.goAway();
                     map.delete(id);
                     change(port);
                 }

@@ -8,7 +8,7 @@ const {
     surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, openPage, closePage, caption, choose, editRec1,
     answerBox, panelActs, connectTo, loadThroughPicker, leavingIsAsked, wizardStep, pickPort, firmwareServer,
     catalogueUrl, wizardUpToSelectVersion, upgradeReady, wizardUpToUpgrade, testImage, plugBootloader, wizardStepActs,
-    runPageTests,
+    runPageTests, reloadPage, chooseLocalImage,
 } = require("./page-harness.cjs");
 
 const shots = path.resolve(process.env.SHOTS);
@@ -17,23 +17,43 @@ const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8"
 const tests = [];
 const test = (name, body) => tests.push({ name, body });
 
-test("an edit of REC 1 sent to Zentrola Pro X puts omro-cli dump's bytes on the wire, paced", async (browser, address) => {
+// Send Data, and what reached the wire for it: the messages in the order delivered, each with its time.
+async function sendData(page) {
+    const before = await page.evaluate(() => window.omroWire.length);
+    await page.click("#send-button");
+    const box = await answerBox(page, "OK");
+    expect(box.title === "Send Mapping" && box.text.startsWith("Done!"), `Send Data said ${JSON.stringify(box)}`);
+    return page.evaluate((n) => window.omroWire.slice(n), before);
+}
+
+// A transfer as the surface must get it: omro-cli dump's messages in its order, and after each paced one
+// (all but the System Exclusive message and the last) at least its 2 ms before the next.
+function expectPacedTransfer(wire, expected, which) {
+    const differs = wire.findIndex((m, i) => JSON.stringify(m.bytes) !== JSON.stringify(expected[i]));
+    expect(wire.length === expected.length && differs < 0,
+           `${which}: the wire holds ${wire.length} messages, omro-cli dump ${expected.length}; first difference at ${differs}`
+           + (differs >= 0 ? ` (${JSON.stringify(wire[differs]?.bytes)} where dump has ${JSON.stringify(expected[differs])})` : ""));
+    expect(wire.every((m) => m.port === surfaceX), `${which}: a message went to another port`);
+    const sysex = expected.findIndex((bytes) => bytes[0] === 0xf0);
+    const gaps = wire.slice(1).map((m, i) => ({ after: i, ms: m.at - wire[i].at })).filter((gap) => gap.after !== sysex);
+    const short = gaps.filter((gap) => gap.ms < 2 - 1e-6);
+    expect(short.length === 0, `${which}: ${short.length} of ${gaps.length} paced gaps under 2 ms, the first after message ${short[0]?.after} (${short[0]?.ms} ms)`);
+    const took = wire[wire.length - 1].at - wire[0].at;
+    expect(took >= 520, `${which}: the transfer took ${took} ms, under its 520 ms of pauses`);
+}
+
+test("an edit of REC 1 sent to Zentrola Pro X puts omro-cli dump's bytes on the wire in order and paced, a visit's first transfer too", async (browser, address) => {
     const page = await openPage(browser, address);
     await editRec1(page);
     expect((await caption(page, 1)).includes("CC 7, channel 5"), `REC 1 reads "${await caption(page, 1)}"`);
     await connectTo(page, surfaceX);
     expect((await page.$eval("#connection", (p) => p.textContent)) === "Connected: ZentrolaPro X", "no connection shown");
-    await page.click("#send-button");
-    const box = await answerBox(page, "OK");
-    expect(box.title === "Send Mapping" && box.text.startsWith("Done!"), `Send Data said ${JSON.stringify(box)}`);
-    const wire = await page.evaluate(() => window.omroWire);
     const expected = dumpBytes(mapFile("rec1.omro", ["1", "--type", "cc", "--chan", "5", "--value", "7"]));
-    expect(JSON.stringify(wire.map((m) => m.bytes)) === JSON.stringify(expected),
-           `the wire holds ${wire.length} messages, omro-cli dump ${expected.length}; first difference at ${wire.findIndex((m, i) => JSON.stringify(m.bytes) !== JSON.stringify(expected[i]))}`);
-    expect(wire.every((m) => m.port === surfaceX), "a message went to another port");
-    const times = [...new Set(wire.map((m) => m.timestamp))].sort((a, b) => a - b);
-    const closest = Math.min(...times.slice(1).map((t, i) => t - times[i]));
-    expect(times.length > 1 && closest >= 2 - 1e-6, `two paced messages ${closest} ms apart`);
+    expectPacedTransfer(await sendData(page), expected, "the visit's first transfer");
+    expectPacedTransfer(await sendData(page), expected, "the visit's second transfer");
+    await reloadPage(page);
+    await connectTo(page, surfaceX);
+    expectPacedTransfer(await sendData(page), expected, "the next visit's first transfer");
     await closePage(page);
 });
 
@@ -477,6 +497,38 @@ test("Stop mid-upload ends it with the stopped text and the reset; leaving is as
     const received = await page.evaluate(() => window.omroBootloader.received());
     expect(received.resets === 1 && !(await page.evaluate((bytes) => window.omroBootloader.holds(bytes), Array.from(image))),
            `after the stop the bootloader saw ${JSON.stringify(received)}`);
+    await closePage(page);
+});
+
+test("the upgrade port going away mid-upload ends the upload, within its wait, with the desktop's sentence and the port's; once the device is back the run goes on from Activate", async (browser, address) => {
+    const page = await openPage(browser, address);
+    const image = testImage(20000);
+    await wizardUpToUpgrade(page, address, image);
+    const stepsEnded = await page.$eval("#wizard", (w) => Number(w.dataset.stepsEnded));
+    await wizardStep(page, "Upgrade");
+    await page.waitForFunction(() => window.omroBootloader.received().blocks >= 1 || document.querySelector("#message-box").open);
+    // As the browser tells it: the port's state "disconnected", a statechange, and send throwing.
+    await page.evaluate((name) => window.omroFakeMidi.removePort(name), upgradePort);
+    await page.waitForSelector("#message-box[open]", { timeout: 30000 });
+    const box = await answerBox(page, "OK");
+    expect(box.title === "Firmware Upgrade Error"
+           && box.text.startsWith('Could not write new firmware\nThe port "Vexlar firmware upgrade" went away during the upload.\n')
+           && box.text.includes("Activate"), `the upload whose port went away ended with ${JSON.stringify(box)}`);
+    await page.waitForFunction((n) => Number(document.querySelector("#wizard").dataset.stepsEnded) > n, {}, stepsEnded);
+    const state = await page.evaluate(() => ({
+        stop: document.querySelector("#wizard-stop").hidden, close: !document.querySelector("#wizard-close").disabled,
+        steps: [...document.querySelectorAll("#wizard-steps button")].map((b) => (b.disabled ? "0" : "1")).join(""),
+    }));
+    expect(state.stop && state.close && state.steps === "11100", `after the port went away: ${JSON.stringify(state)}`);
+
+    // The device back, in its upgrade mode, under a port of the same name.
+    await plugBootloader(page, address);
+    await wizardStepActs(page, "Activate", () => pickPort(page, upgradePort));
+    await chooseLocalImage(page, image);
+    await wizardStep(page, "Upgrade");
+    const done = await answerBox(page, "OK");
+    expect(done.title === "Firmware Upgrade Success", `the second upgrade ended with ${JSON.stringify(done)}`);
+    expect(await page.evaluate((bytes) => window.omroBootloader.holds(bytes), Array.from(image)), "the bootloader does not hold the image after the second upgrade");
     await closePage(page);
 });
 

@@ -533,6 +533,9 @@ void FirmwareUpgradeComponent::upgradeClicked()
     setStepButtonsEnabled (false);
 
     const auto result = handler->uploadFirmware();
+    // A device whose port went away comes back in its upgrade mode, where Connect would refuse it: the
+    // run goes on from Activate instead, and Erase stays at hand for one that comes back as itself.
+    const bool portWentAway = result.failed() && handler->didPortGoAway();
     handler->closePorts();
     pause (options.afterUploadPause);
     setStatusText (wizardTitle);
@@ -545,14 +548,18 @@ void FirmwareUpgradeComponent::upgradeClicked()
     }
     else
     {
-        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, uploadFailedTitle, result.getErrorMessage(), this);
+        prompts().showMessage (juce::MessageBoxIconType::WarningIcon, uploadFailedTitle,
+                               result.getErrorMessage() + (portWentAway ? "\n" + portGoneAdvice() : juce::String()), this);
     }
 
     pause (options.beforeReenablePause);
     setStepButtonsEnabled (true);
-    setStep (-1);
+    setStep (portWentAway ? 1 : -1);
     pause (options.afterRunPause);
-    deviceName = {};
+
+    if (! portWentAway)
+        deviceName = {};
+
     upgradePortName = {};
     quitNoticeShown = false;
     setStatusText (wizardTitle);

@@ -705,6 +705,71 @@ TEST (FirmwareWizard, aFailedUploadShowsItsErrorAndReadiesTheWizard)
     expectReadyForAnotherRun (rig);
 }
 
+TEST (FirmwareWizard, anUpgradePortThatGoesAwayMidUploadIsSaidAndTheRunGoesOnFromActivate)
+{
+    // Pulled out once the first block is in; plugged in again, powered on afresh in its upgrade mode,
+    // while the upload still waits, or once it has ended.
+    for (const bool backWhileWaiting : { true, false })
+    {
+        SCOPED_TRACE (backWhileWaiting ? "back while the upload waits" : "back after the upload");
+        WizardRig rig;
+        SimulatedBootloader back ("Zentrola Pro X", true);
+        runToActivated (rig);
+        const auto image = patternImage (2048);
+        rig.prompts.fileToChoose = rig.writeImage ("zentrola_pro_x_v1.3.bin", image);
+        rig.click (3);
+
+        struct Cable final : public juce::Timer
+        {
+            Cable (WizardRig& r, SimulatedBootloader& b, bool backSoon) : rig (r), back (b), plugBackSoon (backSoon) { startTimer (1); }
+
+            void timerCallback() override
+            {
+                if (ticksSincePulled < 0 && rig.bootloader.getReceived().blockNumbers.size() >= 1)
+                {
+                    rig.ports.detach (rig.bootloader);
+                    ticksSincePulled = 0;
+                }
+                else if (ticksSincePulled >= 0 && plugBackSoon && ++ticksSincePulled == 20)
+                {
+                    rig.ports.attach (back);
+                    stopTimer();
+                }
+            }
+
+            WizardRig& rig;
+            SimulatedBootloader& back;
+            const bool plugBackSoon;
+            int ticksSincePulled = -1;
+        } cable (rig, back, backWhileWaiting);
+
+        rig.click (4);
+        cable.stopTimer();
+        ASSERT_GE (cable.ticksSincePulled, 0) << "the upload ended before the port was pulled";
+        expectBox (rig.lastBox(), Icon::WarningIcon, "Firmware Upgrade Error",
+                   "Could not write new firmware\nThe port \"Vexlar firmware upgrade\" went away during the upload.\n"
+                   + portGoneAdvice());
+        EXPECT_EQ (rig.wizard->getCurrentStep(), 1);
+        EXPECT_EQ (rig.enabledButtons(), "11100");
+        EXPECT_TRUE (rig.wizard->canClose());
+        EXPECT_EQ (rig.wizard->getDeviceName(), "Zentrola Pro X");
+        EXPECT_FALSE (rig.wizard->getUploadHandler()->portsOpen());
+
+        if (! backWhileWaiting)
+            rig.ports.attach (back);
+
+        // The second upgrade finds the port by its name again.
+        rig.prompts.deviceChoices = { upgradePortName };
+        rig.click (2);
+        ASSERT_EQ (rig.wizard->getCurrentStep(), 2);
+        rig.click (3);
+        rig.click (4);
+        expectBox (rig.lastBox(), Icon::InfoIcon, "Firmware Upgrade Success", "Your firmware has been upgraded!");
+        EXPECT_TRUE (back.imageEquals (image));
+        expectReadyForAnotherRun (rig);
+    }
+}
+
 TEST (FirmwareWizard, theWindowStaysOpenWhileTheUploadRuns)
 {
     WizardRig rig;
