@@ -50,7 +50,7 @@ def sends_for(product, code, prefix):
         # The transfer's pauses add up to 520 ms: a shorter transfer lost some of them on the way out.
         check(f["length_ms"] >= 515, f"{label}: the transfer arrived in {f['length_ms']:.1f} ms, under its 520 ms of pauses")
         figures.append(f"transfer {prefix} {label}: {len(got)} messages in {f['length_ms']:.1f} ms (pauses add up to 520 ms); "
-                       f"gaps min {f['min_ms']:.3f} ms, median {f['median_ms']:.3f} ms, {f['under_2ms']} of {f['gaps']} under 2 ms")
+                       f"gaps min {f['min_ms']:.3f} ms, median {f['median_ms']:.3f} ms, {f['under_1_5ms']} under 1.5 ms, {f['under_2ms']} of {f['gaps']} under 2 ms")
 
 
 @case
@@ -258,5 +258,6 @@ def editor_connect_and_send_data_to_the_xs():
 
 
 if __name__ == "__main__":
-    import wine_cases  # noqa: F401 (its cases register themselves)
+    import wine_cases  # noqa: F401 (their cases register themselves, after these)
+    import web_cases  # noqa: F401
     rig.main()

@@ -195,16 +195,23 @@ def dump(*words):
 def gap_figures(arrivals):
     gaps = [(b - a) / 1000.0 for a, b in zip(arrivals, arrivals[1:])]
     return {"gaps": len(gaps), "min_ms": min(gaps), "median_ms": statistics.median(gaps),
-            "under_2ms": sum(1 for g in gaps if g < 2.0), "length_ms": (arrivals[-1] - arrivals[0]) / 1000.0}
+            "under_1_5ms": sum(1 for g in gaps if g < 1.5), "under_2ms": sum(1 for g in gaps if g < 2.0), "length_ms": (arrivals[-1] - arrivals[0]) / 1000.0}
 
 
 
 CASES = []
+# Cases run only when named (scripts/test-usb.sh NAME...), not in the whole rig's run.
+NAMED_ONLY = set()
 
 
 def case(function):
     CASES.append(function)
     return function
+
+
+def named_case(function):
+    NAMED_ONLY.add(function)
+    return case(function)
 
 
 def first_difference(got, expected):
@@ -271,7 +278,7 @@ def main():
     summary = open(os.path.join(args.results, "summary"), "w")
     for function in CASES:
         name = function.__name__.replace("_", "-")
-        if wanted and name not in wanted:
+        if (wanted and name not in wanted) or (not wanted and function in NAMED_ONLY):
             continue
         log(f"==== {name}")
         started = time.monotonic()

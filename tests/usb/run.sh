@@ -47,6 +47,21 @@ if [ ! -f "$KERNEL_TREE/unpacked" ]; then
 fi
 MODULES="$KERNEL_TREE/lib/modules/$KERNEL_VERSION"
 
+# Omro Web's cases (web_cases.py): the page built into build-web/ (incrementally, as the programs above),
+# Debian's chromium, and udev, which chromium's ALSA backend needs to see the surface's card and which this
+# machine need not have: unpacked into build-usb/udev once, for the guest to put onto its overlay.
+"$ROOT/scripts/build-web.sh" > "$USB_BUILD/build-web.log" 2>&1 \
+    || { tail -n 30 "$USB_BUILD/build-web.log" >&2; echo "test-usb: the page's build failed (above; all of it in $USB_BUILD/build-web.log)" >&2; exit 1; }
+install_packages chromium
+if [ ! -f "$USB_BUILD/udev.unpacked" ]; then
+    rm -rf "$USB_BUILD/udev" "$USB_BUILD/udev-debs" "$USB_BUILD/udev.unpacked"
+    mkdir -p "$USB_BUILD/udev-debs" "$USB_BUILD/udev"
+    (cd "$USB_BUILD/udev-debs" && apt-get -o APT::Sandbox::User=root download udev libudev1 libsystemd-shared)
+    for deb in "$USB_BUILD"/udev-debs/*.deb; do dpkg -x "$deb" "$USB_BUILD/udev"; done
+    rm -rf "$USB_BUILD/udev-debs"
+    touch "$USB_BUILD/udev.unpacked"
+fi
+
 # The initramfs: busybox and the modules that reach the shared root (9p over virtio, overlay), each
 # after what it depends on, as modules.dep orders them.
 INITRAMFS="$USB_BUILD/initramfs-$KERNEL_VERSION.cpio.gz"

@@ -12,6 +12,8 @@ const [site, cli, work] = ["SITE", "OMRO_CLI", "WORK"].map((name) => path.resolv
 const upgradePort = "Vexlar firmware upgrade";
 const fakeMidi = fs.readFileSync(path.join(__dirname, "fake-midi.js"), "utf8");
 const surfaceX = "Zentrola Pro X";
+// How long a page may take to be ready; the USB rig's chromium runs under software emulation.
+const readyMs = Number(process.env.OMRO_PAGE_READY_MS) || 20000;
 
 // What the pages said on their consoles as errors, for the tests to look at.
 const consoleErrors = [];
@@ -60,7 +62,9 @@ async function openPage(browser, address, world = "ports", ports = [surfaceX], v
         }
     });
     page.on("pageerror", (error) => consoleErrors.push(`${world}: ${error.message}`));
-    await page.evaluateOnNewDocument(`${fakeMidi}(${JSON.stringify(world)}, ${JSON.stringify(ports)});`);
+    // "real": the browser's own Web MIDI (the USB rig), with MIDI and System Exclusive allowed for the site.
+    if (world === "real") await context.overridePermissions(new URL(address).origin, ["midi", "midi-sysex"]);
+    else await page.evaluateOnNewDocument(`${fakeMidi}(${JSON.stringify(world)}, ${JSON.stringify(ports)});`);
     // Save File writes through this instead of the browser's picker; the bytes stay in window.omroSaved.
     await page.evaluateOnNewDocument(() => {
         window.omroSaved = [];
@@ -74,7 +78,7 @@ async function openPage(browser, address, world = "ports", ports = [surfaceX], v
         });
     });
     await page.goto(address, { waitUntil: "load" });
-    await page.waitForSelector('main[aria-busy="false"]', { timeout: 20000 });
+    await page.waitForSelector('main[aria-busy="false"]', { timeout: readyMs });
     page.omroContext = context;
     return page;
 }
@@ -144,13 +148,16 @@ function leavingIsAsked(page) {
     });
 }
 
-async function launchBrowser() {
+// MORE: more of puppeteer's launch options, its args added to these (the USB rig's: no GPU process,
+// chromium's own messages, a longer start).
+async function launchBrowser(more = {}) {
+    const { args: moreArgs = [], ...options } = more;
     const args = ["--headless=new", "--disable-background-networking", "--disable-component-update", "--disable-sync",
                   "--no-first-run", "--no-default-browser-check", "--disable-default-apps", "--disable-extensions",
                   "--metrics-recording-only", "--disable-breakpad", "--password-store=basic"];
     if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-    return puppeteer.launch({ executablePath: chromiumPath(), args, headless: true,
-                              userDataDir: fs.mkdtempSync(path.join(work, "chromium-")) });
+    return puppeteer.launch({ executablePath: chromiumPath(), args: [...args, ...moreArgs], headless: true,
+                              userDataDir: fs.mkdtempSync(path.join(work, "chromium-")), ...options });
 }
 
 // The simulated bootloader (build-web/test, the desktop's own built to wasm) inside the page, behind the
@@ -305,7 +312,7 @@ async function reloadPage(page) {
     } finally {
         page.off("dialog", leave);
     }
-    await page.waitForSelector('main[aria-busy="false"]', { timeout: 20000 });
+    await page.waitForSelector('main[aria-busy="false"]', { timeout: readyMs });
 }
 
 module.exports = { consoleErrors, surfaceX, upgradePort, work, omroCli, mapFile, dumpBytes, expect, startServer, launchBrowser,
