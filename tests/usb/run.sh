@@ -100,9 +100,10 @@ SERIAL="$USB_BUILD/serial.log"
 echo "test-usb: booting $KERNEL_PACKAGE under qemu (software emulation, $USB_CORES cores)"
 started=$(date +%s)
 status=0
-# -cpu max without SMAP: Wine's programs make the emulated kernel fault with it.
+# An older CPU than -cpu max: with max, Wine's programs made the emulated kernel fault (SMAP), and chromium's
+# pages stopped loading or answering (AVX and the like, newer in qemu's emulation).
 timeout --kill-after=15 "$USB_TIME_LIMIT" qemu-system-x86_64 \
-    -accel tcg -cpu max,-smap -smp "$USB_CORES" -m 3G \
+    -accel tcg -cpu Nehalem -smp "$USB_CORES" -m 3G \
     -display none -monitor none -serial "file:$SERIAL" -nic none -no-reboot \
     -kernel "$KERNEL_TREE/boot/vmlinuz-$KERNEL_VERSION" -initrd "$INITRAMFS" \
     -append "console=ttyS0 panic=-1 loglevel=4 omro.root=$ROOT omro.modules=$KERNEL_TREE/lib/modules omro.limit=$USB_TIME_LIMIT" \

@@ -1,7 +1,10 @@
 #include "GadgetCable.h"
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <poll.h>
 #include <fcntl.h>
 #include <fstream>
 #include <thread>
@@ -30,6 +33,20 @@ namespace
 
         return std::atoi (target + 4);
     }
+
+    // The sequencer client of card CARD (its MIDI device's), or -1 while there is none.
+    int clientOfCard (snd_seq_t* seq, int card)
+    {
+        snd_seq_client_info_t* info;
+        snd_seq_client_info_alloca (&info);
+        snd_seq_client_info_set_client (info, -1);
+
+        while (snd_seq_query_next_client (seq, info) == 0)
+            if (snd_seq_client_info_get_card (info) == card)
+                return snd_seq_client_info_get_client (info);
+
+        return -1;
+    }
 }
 
 GadgetCable::GadgetCable (std::string gadgetFolder, std::string udcName, std::string id)
@@ -40,6 +57,7 @@ GadgetCable::GadgetCable (std::string gadgetFolder, std::string udcName, std::st
 GadgetCable::~GadgetCable()
 {
     unplug();
+    closeSequencer();
 }
 
 std::string GadgetCable::plug (const std::string& product)
@@ -48,6 +66,32 @@ std::string GadgetCable::plug (const std::string& product)
 
     if (bound)
         return "already plugged in";
+
+    if (seq == nullptr)
+    {
+        if (snd_seq_open (&seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) != 0)
+            return "cannot open the sequencer";
+
+        snd_seq_set_client_name (seq, "omro-usb-surface");
+        // Only its owner connects it: without the subscription capabilities no program under test lists
+        // it, as no computer has such a port.
+        ownPort = snd_seq_create_simple_port (seq, "far side",
+                                              SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                              SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+        // A System Exclusive message of the upload is 530 bytes and more; the decoder takes whole events.
+        snd_midi_event_new (4096, &encoder);
+        snd_midi_event_new (4096, &decoder);
+        snd_midi_event_no_status (decoder, 1);
+        pollfd pfd {};
+        snd_seq_poll_descriptors (seq, &pfd, 1, POLLIN);
+        fd = pfd.fd;
+
+        if (ownPort < 0 || encoder == nullptr || decoder == nullptr)
+        {
+            closeSequencer();
+            return "cannot make the far side's sequencer port";
+        }
+    }
 
     if (! writeFile (folder + "/strings/0x409/product", product))
         return "cannot write the product string under " + folder;
@@ -61,35 +105,62 @@ std::string GadgetCable::plug (const std::string& product)
     while (std::chrono::steady_clock::now() < end)
     {
         const auto card = cardNumber (cardId);
+        const auto client = card >= 0 ? clientOfCard (seq, card) : -1;
 
-        if (card >= 0)
+        if (client >= 0 && snd_seq_connect_from (seq, ownPort, client, 0) == 0)
         {
-            const auto path = "/dev/snd/midiC" + std::to_string (card) + "D0";
-            fd = ::open (path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (snd_seq_connect_to (seq, ownPort, client, 0) != 0)
+                return "cannot subscribe to the gadget's port (card " + cardId + ")";
 
-            if (fd >= 0)
-                return {};
+            gadgetClient = client;
+            snd_midi_event_reset_encode (encoder);
+            snd_midi_event_reset_decode (decoder);
+            return {};
         }
 
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 
-    return "the gadget's raw MIDI device (card " + cardId + ") did not open within 10 s";
+    return "the gadget's sequencer port (card " + cardId + ") was not there within 10 s";
 }
 
 void GadgetCable::unplug()
 {
     std::lock_guard<std::mutex> guard (lock);
 
-    if (fd >= 0)
-        ::close (fd);
+    // Its subscriptions go with the gadget's card, and what had arrived for the far side with them.
+    if (seq != nullptr)
+    {
+        snd_seq_event_t* event = nullptr;
 
-    fd = -1;
+        while (snd_seq_event_input (seq, &event) >= 0)
+        {
+        }
+    }
+
+    gadgetClient = -1;
+    pending.clear();
 
     if (bound)
         writeFile (folder + "/UDC", "\n");
 
     bound = false;
+}
+
+void GadgetCable::closeSequencer()
+{
+    if (encoder != nullptr)
+        snd_midi_event_free (encoder);
+
+    if (decoder != nullptr)
+        snd_midi_event_free (decoder);
+
+    if (seq != nullptr)
+        snd_seq_close (seq);
+
+    encoder = decoder = nullptr;
+    seq = nullptr;
+    ownPort = gadgetClient = fd = -1;
 }
 
 bool GadgetCable::isPlugged() const
@@ -108,46 +179,71 @@ long GadgetCable::read (unsigned char* buffer, size_t size)
 {
     std::lock_guard<std::mutex> guard (lock);
 
-    if (fd < 0)
+    if (seq == nullptr || gadgetClient < 0)
         return -1;
 
-    const auto n = ::read (fd, buffer, size);
+    if (! pending.empty())
+    {
+        const auto n = std::min (size, pending.size());
+        std::memcpy (buffer, pending.data(), n);
+        pending.erase (pending.begin(), pending.begin() + (long) n);
+        return (long) n;
+    }
 
-    if (n < 0)
-        return errno == EAGAIN || errno == EINTR ? 0 : -1;
+    for (;;)
+    {
+        snd_seq_event_t* event = nullptr;
 
-    return (long) n;
+        if (snd_seq_event_input (seq, &event) < 0 || event == nullptr)
+            return 0;
+
+        if (event->source.client != gadgetClient)
+            continue;
+
+        if (event->type == SND_SEQ_EVENT_SYSEX)
+        {
+            const auto* bytes = static_cast<const unsigned char*> (event->data.ext.ptr);
+            const auto n = std::min (size, (size_t) event->data.ext.len);
+            std::memcpy (buffer, bytes, n);
+            pending.assign (bytes + n, bytes + event->data.ext.len);
+            return (long) n;
+        }
+
+        const auto n = snd_midi_event_decode (decoder, buffer, (long) size, event);
+
+        if (n > 0)
+            return n;
+    }
 }
 
 bool GadgetCable::write (const unsigned char* data, size_t size)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+    std::lock_guard<std::mutex> guard (lock);
+
+    if (seq == nullptr || gadgetClient < 0)
+        return false;
 
     while (size > 0)
     {
-        {
-            std::lock_guard<std::mutex> guard (lock);
+        snd_seq_event_t event;
+        snd_seq_ev_clear (&event);
+        const auto used = snd_midi_event_encode (encoder, data, (long) size, &event);
 
-            if (fd < 0)
-                return false;
-
-            const auto n = ::write (fd, data, size);
-
-            if (n > 0)
-            {
-                data += n;
-                size -= (size_t) n;
-                continue;
-            }
-
-            if (n < 0 && errno != EAGAIN && errno != EINTR)
-                return false;
-        }
-
-        if (std::chrono::steady_clock::now() > end)
+        if (used <= 0)
             return false;
 
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        data += used;
+        size -= (size_t) used;
+
+        if (event.type == SND_SEQ_EVENT_NONE)
+            continue;
+
+        snd_seq_ev_set_source (&event, ownPort);
+        snd_seq_ev_set_subs (&event);
+        snd_seq_ev_set_direct (&event);
+
+        if (snd_seq_event_output_direct (seq, &event) < 0)
+            return false;
     }
 
     return true;

@@ -2,13 +2,19 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include <alsa/asoundlib.h>
 
 namespace omro::usb
 {
 
 // The device's end of the USB cable: a gadget made through configfs with a MIDI function, bound to a
-// UDC of the dummy controller (plugged in) or not, and the raw MIDI device of the gadget's own sound card,
-// which carries what the computer sends and takes what the device answers.
+// UDC of the dummy controller (plugged in) or not, and the sequencer port of the gadget's own sound card,
+// which carries what the computer sends and takes what the device answers. The port, not the card's raw
+// MIDI device: a raw MIDI device opens for one reader only, and a browser on this machine subscribes to
+// every port it lists, the gadget's own among them; refused, chromium's Web MIDI lost track of which of
+// its ports was which and carried nothing to or from the surface's.
 class GadgetCable
 {
 public:
@@ -17,15 +23,16 @@ public:
     GadgetCable (std::string gadgetFolder, std::string udc, std::string cardId);
     ~GadgetCable();
 
-    // Writes the product string, binds the gadget and opens its raw MIDI device before anything can be
-    // sent (the function drops what arrives while the device is not open). Empty on success.
+    // Writes the product string, binds the gadget and subscribes to its port both ways before anything
+    // can be sent (the function drops what arrives while its raw MIDI device, which the subscription
+    // opens, is not open). Empty on success.
     std::string plug (const std::string& product);
     void unplug();
 
     bool isPlugged() const;
     int readableFd() const;
 
-    // Reads what has arrived; 0 when nothing, -1 when the device has gone.
+    // Reads the bytes of one message or part of one that has arrived; 0 when nothing, -1 when unplugged.
     long read (unsigned char* buffer, size_t size);
     // Writes every byte, waiting while the device's buffer is full; false when it has gone.
     bool write (const unsigned char* data, size_t size);
@@ -33,8 +40,14 @@ public:
 private:
     const std::string folder, udc, cardId;
     mutable std::mutex lock;
-    int fd = -1;
+    snd_seq_t* seq = nullptr;
+    snd_midi_event_t* encoder = nullptr;
+    snd_midi_event_t* decoder = nullptr;
+    int ownPort = -1, gadgetClient = -1, fd = -1;
     bool bound = false;
+    std::vector<unsigned char> pending;     // the rest of a System Exclusive part larger than a read
+
+    void closeSequencer();
 };
 
 } // namespace omro::usb

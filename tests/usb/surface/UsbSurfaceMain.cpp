@@ -296,14 +296,18 @@ namespace
                 oldInput->stop();
         }
 
+        // Every message that has arrived, each with the time it was read: the sequencer's library holds
+        // what it took from the kernel beyond the first, and the poll does not wake for that.
         void readFromComputer()
         {
             unsigned char buffer[1024];
-            const auto n = cable.read (buffer, sizeof (buffer));
 
-            if (n <= 0)
-                return;
+            for (long n; (n = cable.read (buffer, sizeof (buffer))) > 0;)
+                readFromComputer (buffer, n);
+        }
 
+        void readFromComputer (const unsigned char* buffer, long n)
+        {
             const auto arrival = nowUs();
 
             reader.feed (buffer, (size_t) n, [this, arrival] (const juce::MidiMessage& m)

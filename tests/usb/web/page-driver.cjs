@@ -103,6 +103,15 @@ const commands = {
         return { connection: await page.$eval("#connection", (p) => p.textContent) };
     },
 
+    // The browser's own Web MIDI ports as the page's origin sees them.
+    async ports() {
+        return await page.evaluate(async () => {
+            const access = await navigator.requestMIDIAccess({ sysex: true });
+            const all = (map) => [...map.values()].map((p) => `${p.name} (${p.manufacturer}) ${p.state}/${p.connection}`);
+            return { inputs: all(access.inputs), outputs: all(access.outputs) };
+        });
+    },
+
     // Send Data, and the box it ends with.
     async send() {
         const box = await panelActs(page, async () => {
