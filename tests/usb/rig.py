@@ -164,6 +164,8 @@ class FarSide:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+            # A case that failed before stop() still leaves what the far side saw.
+            shutil.copy(self.log_path, os.path.join(args.results, f"farside{FarSide.count}-{self.product.replace(' ', '_')}.events"))
         self.unbind_all()
 
     def unbind_all(self):
@@ -200,18 +202,11 @@ def gap_figures(arrivals):
 
 
 CASES = []
-# Cases run only when named (scripts/test-usb.sh NAME...), not in the whole rig's run.
-NAMED_ONLY = set()
 
 
 def case(function):
     CASES.append(function)
     return function
-
-
-def named_case(function):
-    NAMED_ONLY.add(function)
-    return case(function)
 
 
 def first_difference(got, expected):
@@ -278,7 +273,7 @@ def main():
     summary = open(os.path.join(args.results, "summary"), "w")
     for function in CASES:
         name = function.__name__.replace("_", "-")
-        if (wanted and name not in wanted) or (not wanted and function in NAMED_ONLY):
+        if wanted and name not in wanted:
             continue
         log(f"==== {name}")
         started = time.monotonic()

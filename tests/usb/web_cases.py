@@ -4,16 +4,13 @@ the kernel's USB MIDI driver as it meets a surface. tests/usb/web/page-driver.cj
 does (clicks and keys, through the harness of the page's own tests); these cases tell it what to do, and
 check what the far side received. One chromium serves them all; each visit is a fresh browser context
 or a reload. Imported by cases.py, whose cases come first.
-
-They run only when named (scripts/test-usb.sh web-...): in this rig chromium's Web MIDI carries nothing to
-or from the gadget's port (its sends arrive as nothing at the far side, a touch reaches no listener), and
-its pages now and then stop loading; until that is understood they would only make the whole rig fail."""
+"""
 
 import json, os, select, subprocess, tempfile, time
 
 import rig
 from rig import (SCRATCH, UPGRADE_PRODUCT, X, figures, log, Failure, check, now_us, cli, wait_for_port, FarSide,
-                 received, dump, gap_figures, named_case, first_difference, write_image, padded, event_time, check_upgraded)
+                 received, dump, gap_figures, case, first_difference, write_image, padded, event_time, check_upgraded)
 
 UPGRADE_PORT = UPGRADE_PRODUCT + " MIDI 1"
 REC1_EDIT = ["1", "--type", "cc", "--chan", "5", "--value", "7"]     # the harness's editRec1, as omro-cli set says it
@@ -102,7 +99,7 @@ def transfer_figures(label, got):
     return f
 
 
-@named_case
+@case
 def web_sends_in_one_visit_and_fresh_visits():
     """Send Data again and again in a visit, in fresh browser contexts and over reloads (each visit's first
     transfer among them), then omro-cli's own transfers of the same map in the same run: every one of the
@@ -163,7 +160,7 @@ def web_sends_in_one_visit_and_fresh_visits():
         no_page_errors(p, "Send Data")
 
 
-@named_case
+@case
 def web_touch_selects_its_control():
     with FarSide(X) as far:
         p = page()
@@ -189,6 +186,8 @@ def wizard_up_to_upgrade(p, far, image, fresh=True):
     check(connected["box"] is None and connected["state"]["title"] == "Firmware Upgrade: ZentrolaPro X",
           f"the wizard's Connect on \"{far.port}\": {connected['box']}, title \"{connected['state']['title']}\"")
     p.do("wizardErase")
+    # The device back under its upgrade port's name as the kernel's driver sees it, before the page is asked.
+    wait_for_port(UPGRADE_PORT)
     activated = p.do("wizardActivate", port=UPGRADE_PORT, timeoutMs=30000, timeout=90)
     last = activated["lists"][-1]
     check(UPGRADE_PORT in last and far.port not in last, f"Activate's chooser listed {activated['lists']} after the request")
@@ -203,7 +202,7 @@ def check_wizard_sound(state, label):
           f"{label}: the wizard was left with {state}")
 
 
-@named_case
+@case
 def web_wizard_upgrade_through_the_re_enumeration():
     image, data = write_image("zentrola_pro_x_web.bin", 8000, 11)
     with FarSide(X) as far:
@@ -221,7 +220,7 @@ def web_wizard_upgrade_through_the_re_enumeration():
     figures.append(f"upgrade web x: the page's upload took {upgraded['seconds']:.1f} s; Activate's chooser saw {lists}")
 
 
-@named_case
+@case
 def web_stop_mid_upload():
     image, data = write_image("zentrola_pro_x_web_stop.bin", 30000, 12)
     with FarSide(X) as far:
@@ -244,7 +243,7 @@ def web_stop_mid_upload():
     figures.append(f"web stop: Stop at progress {stopped['stoppedAt']:.2f}, the box after {stopped['seconds']:.1f} s")
 
 
-@named_case
+@case
 def web_upgrade_port_vanishing_mid_upload_then_upgraded_again():
     image, data = write_image("zentrola_pro_x_web_gone.bin", 6000, 13)
     # Into the third block the cable comes out, and goes back in 1.5 s later.

@@ -154,8 +154,9 @@ def cli_exe(*words, timeout=120, expect=(0,)):
 
 
 def without_artefact(ports):
-    # The gadget's own card's port (f_midi, "f_midi - f_midi" through Wine) exists only in the rig.
-    return [p for p in ports if not p.startswith("f_midi")]
+    # The gadget's own card's port (f_midi, "f_midi - f_midi" through Wine) and the far side's own
+    # ("omro-usb-surface - far side", which Wine lists though it takes no subscription) exist only in the rig.
+    return [p for p in ports if not p.startswith("f_midi") and not p.startswith("omro-usb-surface")]
 
 
 def winmm_lists(probe):

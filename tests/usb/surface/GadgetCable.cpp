@@ -60,12 +60,24 @@ GadgetCable::~GadgetCable()
     closeSequencer();
 }
 
-std::string GadgetCable::plug (const std::string& product)
+std::string GadgetCable::plug (const std::string& product, bool bootloader)
 {
     std::lock_guard<std::mutex> guard (lock);
 
     if (bound)
         return "already plugged in";
+
+    // A browser takes a device of the same USB ids back as the same ports, under their old names.
+    if (surfaceProductId.empty())
+    {
+        std::ifstream in (folder + "/idProduct");
+        in >> surfaceProductId;
+    }
+
+    const auto productId = std::stoi (surfaceProductId, nullptr, 16) + (bootloader ? 0x1000 : 0);
+
+    if (! writeFile (folder + "/idProduct", std::to_string (productId)))
+        return "cannot write the product id under " + folder;
 
     if (seq == nullptr)
     {

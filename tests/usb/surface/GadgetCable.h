@@ -23,10 +23,11 @@ public:
     GadgetCable (std::string gadgetFolder, std::string udc, std::string cardId);
     ~GadgetCable();
 
-    // Writes the product string, binds the gadget and subscribes to its port both ways before anything
+    // Writes the product string and, as the device in its upgrade mode is its bootloader's USB device with a
+    // product id of its own, the product id (the gadget's own, or that + 0x1000); binds the gadget and subscribes to its port both ways before anything
     // can be sent (the function drops what arrives while its raw MIDI device, which the subscription
     // opens, is not open). Empty on success.
-    std::string plug (const std::string& product);
+    std::string plug (const std::string& product, bool bootloader);
     void unplug();
 
     bool isPlugged() const;
@@ -39,6 +40,7 @@ public:
 
 private:
     const std::string folder, udc, cardId;
+    std::string surfaceProductId;          // as the gadget was made, "0x0120" or so
     mutable std::mutex lock;
     snd_seq_t* seq = nullptr;
     snd_midi_event_t* encoder = nullptr;

@@ -242,7 +242,7 @@ namespace
 
             reader.reset();
             const auto product = productStringOfMode();
-            const auto error = cable.plug (product.toStdString());
+            const auto error = cable.plug (product.toStdString(), shownInUpgradeMode);
 
             if (! error.empty())
             {
