@@ -270,10 +270,12 @@ def main():
     os.makedirs(os.environ["OMRO_SETTINGS_FOLDER"], exist_ok=True)
 
     wanted = [w for w in open(os.path.join(args.results, "cases-wanted")).read().split() if w]
-    summary = open(os.path.join(args.results, "summary"), "w")
+    # Each boot runs its group (run.sh): the Windows programs' cases, or the others.
+    group = next((w.split("=", 1)[1] for w in open("/proc/cmdline").read().split() if w.startswith("omro.group=")), "main")
+    summary = open(os.path.join(args.results, "summary"), "a")
     for function in CASES:
         name = function.__name__.replace("_", "-")
-        if wanted and name not in wanted:
+        if (wanted and name not in wanted) or (function.__module__ == "wine_cases") != (group == "wine"):
             continue
         log(f"==== {name}")
         started = time.monotonic()
@@ -294,7 +296,7 @@ def main():
             except OSError:
                 pass
     summary.close()
-    with open(os.path.join(args.results, "figures"), "w") as f:
+    with open(os.path.join(args.results, "figures"), "a") as f:
         f.write("".join(line + "\n" for line in figures))
 
 

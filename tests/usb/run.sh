@@ -97,30 +97,41 @@ mkdir -p "$RESULTS"
 printf '%s\n' "$@" > "$RESULTS/cases-wanted"
 SERIAL="$USB_BUILD/serial.log"
 
-echo "test-usb: booting $KERNEL_PACKAGE under qemu (software emulation, $USB_CORES cores)"
-started=$(date +%s)
-status=0
-# An older CPU than -cpu max: with max, Wine's programs made the emulated kernel fault (SMAP), and chromium's
-# pages stopped loading or answering (AVX and the like, newer in qemu's emulation).
-timeout --kill-after=15 "$USB_TIME_LIMIT" qemu-system-x86_64 \
-    -accel tcg -cpu Nehalem -smp "$USB_CORES" -m 3G \
-    -display none -monitor none -serial "file:$SERIAL" -nic none -no-reboot \
-    -kernel "$KERNEL_TREE/boot/vmlinuz-$KERNEL_VERSION" -initrd "$INITRAMFS" \
-    -append "console=ttyS0 panic=-1 loglevel=4 omro.root=$ROOT omro.modules=$KERNEL_TREE/lib/modules omro.limit=$USB_TIME_LIMIT" \
-    -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
-    -virtfs "local,path=$RESULTS,mount_tag=results,security_model=none" \
-    || status=$?
-echo "test-usb: the guest ran $(( $(date +%s) - started )) s"
+# Two boots, each on the emulated CPU its programs run soundly on: Wine's (wine_cases.py) on one with
+# XSAVE (without it Wine's threads faulted and hung) and without SMAP (with it Wine's programs made the
+# emulated kernel fault); the rest, chromium among them, on an older one (with newer instructions than a
+# Nehalem's, XSAVE and AVX among them, chromium's pages stopped loading or answering now and then).
+summary_lines() { if [ -f "$RESULTS/summary" ]; then wc -l < "$RESULTS/summary"; else echo 0; fi; }
 
-if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-    echo "test-usb: the guest did not end within $USB_TIME_LIMIT s; its console is in $SERIAL" >&2
-fi
+boot() {
+    local group="$1" cpu="$2" started before status=0
+    echo "test-usb: booting $KERNEL_PACKAGE under qemu for the $group cases (software emulation, $cpu, $USB_CORES cores)"
+    started=$(date +%s)
+    before=$(summary_lines)
+    timeout --kill-after=15 "$USB_TIME_LIMIT" qemu-system-x86_64 \
+        -accel tcg -cpu "$cpu" -smp "$USB_CORES" -m 3G \
+        -display none -monitor none -serial "file:$SERIAL.$group" -nic none -no-reboot \
+        -kernel "$KERNEL_TREE/boot/vmlinuz-$KERNEL_VERSION" -initrd "$INITRAMFS" \
+        -append "console=ttyS0 panic=-1 loglevel=4 omro.root=$ROOT omro.modules=$KERNEL_TREE/lib/modules omro.limit=$USB_TIME_LIMIT omro.group=$group" \
+        -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
+        -virtfs "local,path=$RESULTS,mount_tag=results,security_model=none" \
+        || status=$?
+    echo "test-usb: the guest ran $(( $(date +%s) - started )) s"
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+        echo "test-usb: the guest did not end within $USB_TIME_LIMIT s; its console is in $SERIAL.$group" >&2
+    fi
+    if [ "$(summary_lines)" -le "$before" ]; then
+        echo "test-usb: the guest left no results; the end of its console ($SERIAL.$group):" >&2
+        tail -n 40 "$SERIAL.$group" >&2
+        exit 1
+    fi
+}
 
-if [ ! -f "$RESULTS/summary" ]; then
-    echo "test-usb: the guest left no results; the end of its console ($SERIAL):" >&2
-    tail -n 40 "$SERIAL" >&2
-    exit 1
-fi
+# The Wine cases are named wine-...: a boot whose group has none of the cases asked for is left out.
+wine_asked=0 other_asked=0
+for c in "$@"; do case "$c" in wine-*) wine_asked=1 ;; *) other_asked=1 ;; esac; done
+[ $# -gt 0 ] && [ "$other_asked" -eq 0 ] || boot main Nehalem
+[ $# -gt 0 ] && [ "$wine_asked" -eq 0 ] || boot wine max,-smap
 
 cat "$RESULTS/summary"
 [ -f "$RESULTS/figures" ] && cp "$RESULTS/figures" "$USB_BUILD/figures.txt" && cat "$USB_BUILD/figures.txt"
