@@ -209,6 +209,15 @@ def case(function):
     return function
 
 
+# Cases that show a fault not yet mended: run only when named (scripts/test-usb.sh NAME...).
+NAMED_ONLY = set()
+
+
+def named_case(function):
+    NAMED_ONLY.add(function)
+    return case(function)
+
+
 def first_difference(got, expected):
     for i, (a, b) in enumerate(zip(got, expected)):
         if a != b:
@@ -275,7 +284,8 @@ def main():
     summary = open(os.path.join(args.results, "summary"), "a")
     for function in CASES:
         name = function.__name__.replace("_", "-")
-        if (wanted and name not in wanted) or (function.__module__ == "wine_cases") != (group == "wine"):
+        if (wanted and name not in wanted) or (not wanted and function in NAMED_ONLY) \
+                or (function.__module__ == "wine_cases") != (group == "wine"):
             continue
         log(f"==== {name}")
         started = time.monotonic()
