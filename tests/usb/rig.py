@@ -146,12 +146,25 @@ class FarSide:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        events = self.events()
+        shutil.copy(self.log_path, os.path.join(args.results, f"farside{FarSide.count}-{self.product.replace(' ', '_')}.events"))
+        self.check_nothing_dropped(events)
+        return events
+
+    def events(self):
+        """What the far side logged so far, each [kind, time_us, text]."""
         events = []
         for line in open(self.log_path, encoding="utf-8", errors="replace"):
             kind, t, text = (line.rstrip("\n").split(" ", 2) + [""])[:3]
             events.append((kind, int(t), text))
-        shutil.copy(self.log_path, os.path.join(args.results, f"farside{FarSide.count}-{self.product.replace(' ', '_')}.events"))
         return events
+
+    def check_nothing_dropped(self, events):
+        """A device on a cable loses nothing that reached it: when the kernel had to drop messages for the
+        far side (its input full while it read late), what it saw proves nothing about the program."""
+        overruns = [t for kind, t, _ in events if kind == "overrun"]
+        check(not overruns, f"the far side read too late {len(overruns)} times and the kernel dropped messages for it "
+                            f"(first at {overruns[:1]} us): a fault of the rig, not of the program under test")
 
     def image(self):
         with open(self.image_path, "rb") as f:
@@ -166,6 +179,10 @@ class FarSide:
             self.process.wait()
             # A case that failed before stop() still leaves what the far side saw.
             shutil.copy(self.log_path, os.path.join(args.results, f"farside{FarSide.count}-{self.product.replace(' ', '_')}.events"))
+            if exc[0] is not None:
+                self.unbind_all()
+                # Messages dropped on the far side are the cause of whatever the program then did.
+                self.check_nothing_dropped(self.events())
         self.unbind_all()
 
     def unbind_all(self):

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <thread>
+#include <time.h>
+#include <utility>
 #include <unistd.h>
 
 namespace omro::usb
@@ -46,6 +48,18 @@ namespace
                 return snd_seq_client_info_get_client (info);
 
         return -1;
+    }
+
+    long long monotonicUs()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_MONOTONIC, &t);
+        return (long long) t.tv_sec * 1000000 + t.tv_nsec / 1000;
+    }
+
+    long long microseconds (const snd_seq_real_time_t& t)
+    {
+        return (long long) t.tv_sec * 1000000 + t.tv_nsec / 1000;
     }
 }
 
@@ -97,8 +111,15 @@ std::string GadgetCable::plug (const std::string& product, bool bootloader)
         pollfd pfd {};
         snd_seq_poll_descriptors (seq, &pfd, 1, POLLIN);
         fd = pfd.fd;
+        // The kernel keeps 200 events for a client unless asked for more, and an upload's block is 530 of
+        // them in a burst: while a browser keeps the machine busy the far side comes to read late.
+        const auto pooled = snd_seq_set_client_pool_input (seq, 2000);
+        // A queue of its own, only for its clock: the kernel stamps each event with it as it hands it over.
+        clock = snd_seq_alloc_named_queue (seq, "far side clock");
+        const auto started = clock >= 0 ? snd_seq_start_queue (seq, clock, nullptr) : -1;
+        snd_seq_drain_output (seq);
 
-        if (ownPort < 0 || encoder == nullptr || decoder == nullptr)
+        if (ownPort < 0 || encoder == nullptr || decoder == nullptr || pooled != 0 || started < 0)
         {
             closeSequencer();
             return "cannot make the far side's sequencer port";
@@ -119,7 +140,7 @@ std::string GadgetCable::plug (const std::string& product, bool bootloader)
         const auto card = cardNumber (cardId);
         const auto client = card >= 0 ? clientOfCard (seq, card) : -1;
 
-        if (client >= 0 && snd_seq_connect_from (seq, ownPort, client, 0) == 0)
+        if (client >= 0 && subscribe (client))
         {
             if (snd_seq_connect_to (seq, ownPort, client, 0) != 0)
                 return "cannot subscribe to the gadget's port (card " + cardId + ")";
@@ -136,6 +157,45 @@ std::string GadgetCable::plug (const std::string& product, bool bootloader)
     return "the gadget's sequencer port (card " + cardId + ") was not there within 10 s";
 }
 
+bool GadgetCable::subscribe (int client)
+{
+    // The clock queue's real time against CLOCK_MONOTONIC, taken anew with each plug.
+    snd_seq_queue_status_t* status;
+    snd_seq_queue_status_alloca (&status);
+    const auto before = monotonicUs();
+
+    if (snd_seq_get_queue_status (seq, clock, status) != 0)
+        return false;
+
+    const auto after = monotonicUs();
+    clockOffsetUs = (before + after) / 2 - microseconds (*snd_seq_queue_status_get_real_time (status));
+
+    snd_seq_port_subscribe_t* subscription;
+    snd_seq_port_subscribe_alloca (&subscription);
+    const snd_seq_addr_t sender { (unsigned char) client, 0 };
+    const snd_seq_addr_t dest { (unsigned char) snd_seq_client_id (seq), (unsigned char) ownPort };
+    snd_seq_port_subscribe_set_sender (subscription, &sender);
+    snd_seq_port_subscribe_set_dest (subscription, &dest);
+    snd_seq_port_subscribe_set_queue (subscription, clock);
+    snd_seq_port_subscribe_set_time_update (subscription, 1);
+    snd_seq_port_subscribe_set_time_real (subscription, 1);
+    return snd_seq_subscribe_port (seq, subscription) == 0;
+}
+
+long long GadgetCable::arrivalOf (const snd_seq_event_t& event)
+{
+    if ((event.flags & SND_SEQ_TIME_STAMP_MASK) == SND_SEQ_TIME_STAMP_REAL)
+        return microseconds (event.time.time) + clockOffsetUs;
+
+    return monotonicUs();
+}
+
+int GadgetCable::takeOverruns()
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return std::exchange (overruns, 0);
+}
+
 void GadgetCable::unplug()
 {
     std::lock_guard<std::mutex> guard (lock);
@@ -145,9 +205,8 @@ void GadgetCable::unplug()
     {
         snd_seq_event_t* event = nullptr;
 
-        while (snd_seq_event_input (seq, &event) >= 0)
-        {
-        }
+        for (int got = 0; got >= 0 || got == -ENOSPC;)
+            got = snd_seq_event_input (seq, &event);
     }
 
     gadgetClient = -1;
@@ -172,7 +231,7 @@ void GadgetCable::closeSequencer()
 
     encoder = decoder = nullptr;
     seq = nullptr;
-    ownPort = gadgetClient = fd = -1;
+    ownPort = gadgetClient = fd = clock = -1;
 }
 
 bool GadgetCable::isPlugged() const
@@ -187,7 +246,7 @@ int GadgetCable::readableFd() const
     return fd;
 }
 
-long GadgetCable::read (unsigned char* buffer, size_t size)
+long GadgetCable::read (unsigned char* buffer, size_t size, long long& arrivalUs)
 {
     std::lock_guard<std::mutex> guard (lock);
 
@@ -196,6 +255,7 @@ long GadgetCable::read (unsigned char* buffer, size_t size)
 
     if (! pending.empty())
     {
+        arrivalUs = pendingArrivalUs;
         const auto n = std::min (size, pending.size());
         std::memcpy (buffer, pending.data(), n);
         pending.erase (pending.begin(), pending.begin() + (long) n);
@@ -205,12 +265,22 @@ long GadgetCable::read (unsigned char* buffer, size_t size)
     for (;;)
     {
         snd_seq_event_t* event = nullptr;
+        const auto got = snd_seq_event_input (seq, &event);
 
-        if (snd_seq_event_input (seq, &event) < 0 || event == nullptr)
+        // Told once after the kernel dropped events for this client; the events after are still there.
+        if (got == -ENOSPC)
+        {
+            ++overruns;
+            continue;
+        }
+
+        if (got < 0 || event == nullptr)
             return 0;
 
         if (event->source.client != gadgetClient)
             continue;
+
+        arrivalUs = arrivalOf (*event);
 
         if (event->type == SND_SEQ_EVENT_SYSEX)
         {
@@ -218,6 +288,7 @@ long GadgetCable::read (unsigned char* buffer, size_t size)
             const auto n = std::min (size, (size_t) event->data.ext.len);
             std::memcpy (buffer, bytes, n);
             pending.assign (bytes + n, bytes + event->data.ext.len);
+            pendingArrivalUs = arrivalUs;
             return (long) n;
         }
 

@@ -34,7 +34,12 @@ public:
     int readableFd() const;
 
     // Reads the bytes of one message or part of one that has arrived; 0 when nothing, -1 when unplugged.
-    long read (unsigned char* buffer, size_t size);
+    // arrivalUs: when the kernel handed the message to the far side, on CLOCK_MONOTONIC in microseconds,
+    // whenever this process came to read it.
+    long read (unsigned char* buffer, size_t size, long long& arrivalUs);
+    // How many times since the last call the kernel had to drop messages for the far side, its input
+    // being full: a device on a cable loses nothing, so any is the rig's own fault.
+    int takeOverruns();
     // Writes every byte, waiting while the device's buffer is full; false when it has gone.
     bool write (const unsigned char* data, size_t size);
 
@@ -45,11 +50,16 @@ private:
     snd_seq_t* seq = nullptr;
     snd_midi_event_t* encoder = nullptr;
     snd_midi_event_t* decoder = nullptr;
-    int ownPort = -1, gadgetClient = -1, fd = -1;
+    int ownPort = -1, gadgetClient = -1, fd = -1, clock = -1;
+    long long clockOffsetUs = 0;            // CLOCK_MONOTONIC minus the clock queue's real time
+    long long pendingArrivalUs = 0;
+    int overruns = 0;
     bool bound = false;
     std::vector<unsigned char> pending;     // the rest of a System Exclusive part larger than a read
 
     void closeSequencer();
+    bool subscribe (int client);
+    long long arrivalOf (const snd_seq_event_t& event);
 };
 
 } // namespace omro::usb

@@ -296,20 +296,22 @@ namespace
                 oldInput->stop();
         }
 
-        // Every message that has arrived, each with the time it was read: the sequencer's library holds
-        // what it took from the kernel beyond the first, and the poll does not wake for that.
+        // Every message that has arrived, each with the time the kernel handed it over: the sequencer's
+        // library holds what it took from the kernel beyond the first, and the poll does not wake for that.
         void readFromComputer()
         {
             unsigned char buffer[1024];
+            long long arrival = 0;
 
-            for (long n; (n = cable.read (buffer, sizeof (buffer))) > 0;)
-                readFromComputer (buffer, n);
+            for (long n; (n = cable.read (buffer, sizeof (buffer), arrival)) > 0;)
+                readFromComputer (buffer, n, arrival);
+
+            if (const auto overruns = cable.takeOverruns(); overruns > 0)
+                log.write ("overrun", juce::String (overruns));
         }
 
-        void readFromComputer (const unsigned char* buffer, long n)
+        void readFromComputer (const unsigned char* buffer, long n, long long arrival)
         {
-            const auto arrival = nowUs();
-
             reader.feed (buffer, (size_t) n, [this, arrival] (const juce::MidiMessage& m)
             {
                 log.write ("rx", juce::String (arrival) + " " + omro::toHexBytes (m));
