@@ -5,13 +5,13 @@ does (clicks and keys, through the harness of the page's own tests); these cases
 check what the far side received. One chromium serves them all; each visit is a fresh browser context
 or a reload. Imported by cases.py, whose cases come first.
 
-They run only when named (scripts/test-usb.sh web-...): through chromium here they pass in some runs
-and not in others. The page's upload sometimes fails on its own with "Could not write new firmware", a
-transfer's window now and then holds two transfers, and a first transfer of a visit showed more short
-gaps than omro-cli's; until that is understood they would make the whole rig fail by chance.
+They run only when named (scripts/test-usb.sh web-...): chromium's renderer here crashes now and then
+("Page crashed!", its crash handler writing a report), at a page's close or in the middle of a Send Data,
+and a crash mid-use fails the case. Until that crash is understood they would make the whole rig fail by
+chance; every other fault they found is mended, and they pass in the runs without such a crash.
 """
 
-import json, os, select, subprocess, tempfile, time
+import glob, json, os, select, shutil, subprocess, tempfile, time
 
 import rig
 from rig import (SCRATCH, UPGRADE_PRODUCT, X, figures, log, Failure, check, now_us, cli, wait_for_port, FarSide,
@@ -31,6 +31,29 @@ def start_udev():
     check(rig.run(["/lib/systemd/systemd-udevd", "--daemon"], timeout=30)[0] == 0, "systemd-udevd did not start")
     rig.run(["udevadm", "trigger"], timeout=60)
     rig.run(["udevadm", "settle", "--timeout=60"], timeout=90)
+
+
+def memory():
+    """The guest's available memory and the largest chromium process: what a crashed page had left."""
+    available = next((int(l.split()[1]) // 1024 for l in open("/proc/meminfo") if l.startswith("MemAvailable:")), -1)
+    largest = 0
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            status = open(f"/proc/{pid}/status").read()
+        except OSError:
+            continue
+        if "Name:\tchrom" in status:
+            rss = next((int(l.split()[1]) // 1024 for l in status.splitlines() if l.startswith("VmRSS:")), 0)
+            largest = max(largest, rss)
+    return f"{available} MB available, the largest chromium process {largest} MB"
+
+
+def keep_crash_dumps():
+    """What chromium's crash handler wrote for a crashed page, kept with the results."""
+    for dump_file in glob.glob(os.path.join(SCRATCH, "web", "chromium-*", "**", "*.dmp"), recursive=True):
+        kept = os.path.join(rig.args.results, "crash-" + os.path.basename(dump_file))
+        if not os.path.exists(kept):
+            shutil.copy(dump_file, kept)
 
 
 class PageDriver:
@@ -56,7 +79,7 @@ class PageDriver:
 
     def do(self, cmd, timeout=60, **options):
         """One step; its answer. A step that fails or outlives its time is the case's failure."""
-        log(f"page: {cmd} {options}")
+        log(f"page: {cmd} {options} ({memory()})")
         self.process.stdin.write(json.dumps(dict(cmd=cmd, **options)) + "\n")
         self.process.stdin.flush()
         ready, _, _ = select.select([self.process.stdout], [], [], timeout)
@@ -67,6 +90,7 @@ class PageDriver:
         if not line:
             self.close()
             raise Failure(f"the page's driver ended during {cmd} (its log: {self.log_path})")
+        keep_crash_dumps()
         answer = json.loads(line)
         log(f"  -> {json.dumps(answer)[:600]}")
         self.errors += answer["errors"]

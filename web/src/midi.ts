@@ -38,18 +38,22 @@ export function portNames(access: MIDIAccess): string[] {
 
 // How the page stamps a transfer for the browser, which holds the pauses (page timers are clamped to 4 ms
 // and more, to a second and more in a background tab). A browser keeps messages in their order only
-// when every one is stamped after the one before and still ahead when the browser takes it: chromium
-// swapped messages of equal stamps, and sent those whose stamp had passed at once, before earlier ones
-// still held. The first message goes far enough ahead that a browser which opens its side of the port
-// on the first send, as chromium does (some 100 ms late on a slow machine), is ready before it; each next
-// one at least the core's pause plus a margin for the browser's jitter after the one before, and never
-// nearer than a margin over 2 ms.
+// when every one is stamped after the one before, by more than the browser may run one late, and still
+// ahead when the browser takes it: chromium swapped messages of equal stamps, sent those whose stamp had
+// passed at once, before earlier ones still held, and runs each stamped send as a delayed task that may go
+// up to its task leeway late (8 ms; 16 on Windows) while the next goes on time: through a real USB MIDI
+// driver a System Exclusive message arrived after the two Note Ons stamped 2.5 and 5 ms after it. The
+// first message goes far enough ahead that a browser which opens its side of the port on the first send,
+// as chromium does (some 100 ms late on a slow machine), is ready before it; each next one the core's
+// pause plus that leeway and a margin after the one before, so that one sent late still goes before the
+// next and at least its pause before it. A transfer takes some 5 s instead of the desktop's 0.6 s: the
+// order is what the surface needs.
 const scheduleLeadMs = 500;
-const jitterMarginMs = 0.5;
-const leastSpacingMs = 2.5;
+const browserLeewayMs = 16;
+const marginMs = 0.5;
 
 function stampSpacing(pauseAfterMs: number): number {
-    return Math.max(pauseAfterMs + jitterMarginMs, leastSpacingMs);
+    return pauseAfterMs + browserLeewayMs + marginMs;
 }
 
 // Hands the whole transfer to the browser at once, each message stamped with the performance.now() time

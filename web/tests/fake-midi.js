@@ -8,8 +8,11 @@
 //
 // Delivery is as chromium's Web MIDI was seen to deliver through a real USB MIDI driver, no kinder:
 // a message sent without a time stamp goes at once, after those sent before it; a stamped one goes at its
-// stamp, or at once when that has passed; messages due at the same moment go in an unspecified order
-// (here: those without a stamp first, then by stamp, equal stamps in reverse); and the first send to a port
+// stamp, or at once when that has passed, or up to the browser's task leeway after its stamp (16 ms,
+// chromium's on Windows; 8 elsewhere), while one stamped after it goes on time (here a System Exclusive
+// message goes that late, as one did after the two Note Ons stamped 2.5 and 5 ms after it); messages due
+// at the same moment go in an unspecified order (here: those without a stamp first, then by stamp, equal
+// stamps in reverse); and the first send to a port
 // in a visit opens the browser's side of it late (portOpenMs), so that all that falls due meanwhile goes
 // in one burst. A port that goes away drops what it had not delivered yet.
 (function (world, names) {
@@ -20,6 +23,7 @@
         return;
     }
     const portOpenMs = 40;
+    const taskLeewayMs = 16;
     class FakePort extends EventTarget {
         constructor(type, name) {
             super();
@@ -37,7 +41,8 @@
             const stamp = timestamp > 0 ? timestamp : null;
             // One that is late goes with the next burst; one on time at its stamp, or when the port opens.
             const late = stamp === null || stamp <= now;
-            this.pending.push({ bytes: Array.from(data), stamp, timestamp: stamp ?? now, at: late ? null : Math.max(stamp, this.openAt), order: this.sent++ });
+            const leeway = data[0] === 0xf0 ? taskLeewayMs : 0;
+            this.pending.push({ bytes: Array.from(data), stamp, timestamp: stamp ?? now, at: late ? null : Math.max(stamp + leeway, this.openAt), order: this.sent++ });
             this.schedule();
         }
         clear() { this.pending = []; }

@@ -56,7 +56,7 @@ const commands = {
         const started = Date.now();
         // Chromium's own messages go to the driver's log; under emulation it takes its time to start, and a
         // software GPU process only slows it further.
-        browser = await launchBrowser({ args: ["--disable-gpu"], dumpio: true, timeout: 120000, pipe: true });
+        browser = await launchBrowser({ args: ["--disable-gpu", "--enable-logging=stderr", "--v=0"], dumpio: true, timeout: 120000, pipe: true });
         // Each page's console and requests, timed, into the driver's log: what a slow or stuck page did.
         browser.on("targetcreated", async (target) => {
             const shown = await target.page().catch(() => null);
@@ -66,7 +66,10 @@ const commands = {
             shown.on("requestfinished", (request) => note(`loaded ${request.url()}`));
             shown.on("requestfailed", (request) => note(`failed ${request.url()}: ${request.failure()?.errorText}`));
             shown.on("load", () => note("load"));
+            // A crashed page answers nothing more: said at once, not found by a step's timeout.
+            shown.on("error", (error) => note(`the page crashed: ${error.message}`));
         });
+        browser.on("disconnected", () => process.stderr.write("the browser went away\n"));
         return { address, launchMs: Date.now() - started, version: await browser.version() };
     },
 
