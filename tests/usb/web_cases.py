@@ -11,7 +11,7 @@ and a crash mid-use fails the case. Until that crash is understood they would ma
 chance; every other fault they found is mended, and they pass in the runs without such a crash.
 """
 
-import glob, json, os, select, shutil, subprocess, tempfile, time
+import glob, json, os, select, shutil, struct, subprocess, tempfile, time
 
 import rig
 from rig import (SCRATCH, UPGRADE_PRODUCT, X, figures, log, Failure, check, now_us, cli, wait_for_port, FarSide,
@@ -48,12 +48,40 @@ def memory():
     return f"{available} MB available, the largest chromium process {largest} MB"
 
 
+def crash_signature(path):
+    """A minidump's process type, signal and faulting place (module + offset), read from its exception
+    and module streams: enough to tell one crash from another without symbols."""
+    d = open(path, "rb").read()
+    _, _, count, directory = struct.unpack_from("<4sIII", d, 0)
+    streams = {}
+    for i in range(count):
+        kind, _, at = struct.unpack_from("<III", d, directory + 12 * i)
+        streams[kind] = at
+    if 4 not in streams or 6 not in streams:
+        return "no exception or module stream"
+    name = lambda at: d[at + 4:at + 4 + struct.unpack_from("<I", d, at)[0]].decode("utf-16-le", "replace")
+    modules = []
+    for i in range(struct.unpack_from("<I", d, streams[4])[0]):
+        at = streams[4] + 4 + 108 * i
+        base, size = struct.unpack_from("<QI", d, at)
+        modules.append((base, size, name(struct.unpack_from("<I", d, at + 20)[0])))
+    signal_number, si_code = struct.unpack_from("<II", d, streams[6] + 8)
+    context = struct.unpack_from("<I", d, streams[6] + 8 + 156)[0]
+    rip = struct.unpack_from("<Q", d, context + 0xF8)[0]
+    place = next((f"{os.path.basename(n)}+{rip - b:#x}" for b, size, n in modules if b <= rip < b + size), f"{rip:#x}, in no module")
+    process = next((t.decode() for t in (b"renderer", b"gpu-process", b"utility") if b"--type=" + t in d), "browser")
+    return f"{process}: signal {signal_number} (si_code {si_code}) at {place}"
+
+
 def keep_crash_dumps():
-    """What chromium's crash handler wrote for a crashed page, kept with the results."""
-    for dump_file in glob.glob(os.path.join(SCRATCH, "web", "chromium-*", "**", "*.dmp"), recursive=True):
+    """What chromium's crash handler wrote for a crashed page, kept with the results and named in the figures."""
+    # Debian's chromium keeps them under the home, whatever the profile.
+    found = glob.glob(os.path.expanduser("~/.config/chromium/Crash Reports/**/*.dmp"), recursive=True)
+    for dump_file in found:
         kept = os.path.join(rig.args.results, "crash-" + os.path.basename(dump_file))
         if not os.path.exists(kept):
             shutil.copy(dump_file, kept)
+            figures.append(f"chromium crashed: {crash_signature(kept)} ({os.path.basename(kept)})")
 
 
 class PageDriver:
@@ -164,6 +192,7 @@ def web_sends_in_one_visit_and_fresh_visits():
             cli_windows.append((f"omro-cli send {n}", start, False))
             time.sleep(0.3)
         events = far.stop()
+    keep_crash_dumps()
 
     starts = [w[1] for w in windows + cli_windows] + [None]
     faults, page_under, cli_under = [], [], []
@@ -299,3 +328,4 @@ def web_upgrade_port_vanishing_mid_upload_then_upgraded_again():
         far.stop()
     no_page_errors(p, "the second upgrade")
     check(far.image() == padded(data), "the second upgrade's image is not the file's")
+
