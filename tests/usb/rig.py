@@ -147,9 +147,12 @@ class FarSide:
                 self.process.kill()
                 self.process.wait()
         events = self.events()
-        shutil.copy(self.log_path, os.path.join(args.results, f"farside{FarSide.count}-{self.product.replace(' ', '_')}.events"))
+        self.keep_log()
         self.check_nothing_dropped(events)
         return events
+
+    def keep_log(self):
+        shutil.copy(self.log_path, os.path.join(args.results, f"farside{FarSide.count}-{self.product.replace(' ', '_')}.events"))
 
     def events(self):
         """What the far side logged so far, each [kind, time_us, text]."""
@@ -173,17 +176,17 @@ class FarSide:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exc):
-        if self.process.poll() is None:
+    def __exit__(self, failure, *_):
+        running = self.process.poll() is None
+        if running:
             self.process.kill()
             self.process.wait()
             # A case that failed before stop() still leaves what the far side saw.
-            shutil.copy(self.log_path, os.path.join(args.results, f"farside{FarSide.count}-{self.product.replace(' ', '_')}.events"))
-            if exc[0] is not None:
-                self.unbind_all()
-                # Messages dropped on the far side are the cause of whatever the program then did.
-                self.check_nothing_dropped(self.events())
+            self.keep_log()
         self.unbind_all()
+        # Messages dropped on the far side are the cause of whatever the program then did.
+        if running and failure is not None:
+            self.check_nothing_dropped(self.events())
 
     def unbind_all(self):
         try:

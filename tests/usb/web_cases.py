@@ -5,11 +5,11 @@ does (clicks and keys, through the harness of the page's own tests); these cases
 check what the far side received. One chromium serves them all; each visit is a fresh browser context
 or a reload. Imported by cases.py, whose cases come first.
 
-They run only when named (scripts/test-usb.sh web-...): chromium's renderer here crashes some 70 s into
-a browser context that drives the real Web MIDI ("Page crashed!"; each crash named in the figures, always
-a CHECK on the renderer's main thread so far), at a page's close or in the middle of a Send Data, and a
-crash mid-use fails the case. The same page on the page tests' own MIDI ran 20 sends over 125 s in the
-same guest without one. Until that crash is understood they would make the whole rig fail by chance;
+They run only when named (scripts/test-usb.sh web-...): chromium's renderer here crashes after a page
+that sent over the real Web MIDI was reloaded ("Page crashed!"; each crash named in the figures, always a
+CHECK on the renderer's main thread so far), a few sends later or at that context's close, and a crash
+mid-use fails the case. Contexts never reloaded, and the same page on the page tests' own MIDI in the
+same guest, did not crash. Until that crash is understood they would make the whole rig fail by chance;
 every other fault they found is mended, and they pass in the runs without such a crash.
 """
 
@@ -330,4 +330,3 @@ def web_upgrade_port_vanishing_mid_upload_then_upgraded_again():
         far.stop()
     no_page_errors(p, "the second upgrade")
     check(far.image() == padded(data), "the second upgrade's image is not the file's")
-

@@ -12,9 +12,9 @@
 // chromium's on Windows; 8 elsewhere), while one stamped after it goes on time (here a System Exclusive
 // message goes that late, as one did after the two Note Ons stamped 2.5 and 5 ms after it); messages due
 // at the same moment go in an unspecified order (here: those without a stamp first, then by stamp, equal
-// stamps in reverse); and the first send to a port
-// in a visit opens the browser's side of it late (portOpenMs), so that all that falls due meanwhile goes
-// in one burst. A port that goes away drops what it had not delivered yet.
+// stamps in reverse); and the first send to a port in a visit opens the browser's side of it late
+// (portOpenMs), so that all that falls due meanwhile goes in one burst. A port that goes away drops what
+// it had not delivered yet.
 (function (world, names) {
     const wire = [];
     window.omroWire = wire;

@@ -50,17 +50,17 @@ namespace
         return -1;
     }
 
-    long long monotonicUs()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_MONOTONIC, &t);
-        return (long long) t.tv_sec * 1000000 + t.tv_nsec / 1000;
-    }
-
     long long microseconds (const snd_seq_real_time_t& t)
     {
         return (long long) t.tv_sec * 1000000 + t.tv_nsec / 1000;
     }
+}
+
+long long monotonicUs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_MONOTONIC, &t);
+    return (long long) t.tv_sec * 1000000 + t.tv_nsec / 1000;
 }
 
 GadgetCable::GadgetCable (std::string gadgetFolder, std::string udcName, std::string id)

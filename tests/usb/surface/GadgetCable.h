@@ -9,6 +9,9 @@
 namespace omro::usb
 {
 
+// CLOCK_MONOTONIC in microseconds: the far side's one clock, for its log and the messages' arrivals.
+long long monotonicUs();
+
 // The device's end of the USB cable: a gadget made through configfs with a MIDI function, bound to a
 // UDC of the dummy controller (plugged in) or not, and the sequencer port of the gadget's own sound card,
 // which carries what the computer sends and takes what the device answers. The port, not the card's raw

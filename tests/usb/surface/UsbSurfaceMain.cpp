@@ -29,12 +29,7 @@ namespace
 {
     std::atomic<bool> stopRequested { false };
 
-    long long nowUs()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_MONOTONIC, &t);
-        return (long long) t.tv_sec * 1000000 + t.tv_nsec / 1000;
-    }
+    using omro::usb::monotonicUs;
 
     // One line per event, flushed at once: the rig reads it after the process is gone, or while it runs.
     class EventLog
@@ -50,7 +45,7 @@ namespace
             if (file == nullptr)
                 return;
 
-            std::fprintf (file, "%s %lld %s\n", kind.toRawUTF8(), nowUs(), text.toRawUTF8());
+            std::fprintf (file, "%s %lld %s\n", kind.toRawUTF8(), monotonicUs(), text.toRawUTF8());
             std::fflush (file);
         }
 
@@ -143,7 +138,7 @@ namespace
                     }
                 }
 
-                if (replugAtUs > 0 && nowUs() >= replugAtUs)
+                if (replugAtUs > 0 && monotonicUs() >= replugAtUs)
                 {
                     replugAtUs = 0;
                     plugIn();
@@ -330,7 +325,7 @@ namespace
                     pullOut();
 
                     if (replugAfterMs >= 0)
-                        replugAtUs = nowUs() + replugAfterMs * 1000LL;
+                        replugAtUs = monotonicUs() + replugAfterMs * 1000LL;
                 }
             });
         }
