@@ -7,7 +7,7 @@ import json, os, subprocess, time
 
 import rig
 from rig import (SCRATCH, UPGRADE_PRODUCT, X, XS, MODES, figures, log, Failure, check, now_us, cli, port_names,
-                 wait_for_port, FarSide, received, dump, gap_figures, case, first_difference, write_image,
+                 wait_for_port, FarSide, received, dump, gap_figures, case, first_difference, check_transfer, write_image,
                  padded, event_time, check_upgraded)
 
 def sends_for(product, code, prefix):
@@ -42,15 +42,7 @@ def sends_for(product, code, prefix):
     check(len(transfers) == len(sends) and all("good=1" in t for t in transfers), f"transfers decoded: {transfers}")
     for i, (label, expected, start) in enumerate(windows):
         end = windows[i + 1][2] if i + 1 < len(windows) else None
-        got = received(events, start, end)
-        check([h for _, h in got] == expected,
-              f"{label}: the far side holds {len(got)} messages, not dump's {len(expected)} in order"
-              + first_difference([h for _, h in got], expected))
-        f = gap_figures([t for t, _ in got])
-        # The transfer's pauses add up to 520 ms: a shorter transfer lost some of them on the way out.
-        check(f["length_ms"] >= 515, f"{label}: the transfer arrived in {f['length_ms']:.1f} ms, under its 520 ms of pauses")
-        figures.append(f"transfer {prefix} {label}: {len(got)} messages in {f['length_ms']:.1f} ms (pauses add up to 520 ms); "
-                       f"gaps min {f['min_ms']:.3f} ms, median {f['median_ms']:.3f} ms, {f['under_1_5ms']} under 1.5 ms, {f['under_2ms']} of {f['gaps']} under 2 ms")
+        check_transfer(label, received(events, start, end), expected, f"{prefix} {label}")
 
 
 @case

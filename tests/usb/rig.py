@@ -245,6 +245,18 @@ def first_difference(got, expected):
     return ""
 
 
+def check_transfer(label, got, expected, shown_as):
+    """A transfer as the surface must get it: dump's messages in order, and no shorter than its pauses,
+    which add up to 520 ms (a shorter transfer lost some of them on the way out); its figures, as SHOWN_AS."""
+    hexes = [h for _, h in got]
+    check(hexes == expected, f"{label}: the far side holds {len(got)} messages, not dump's {len(expected)} in order"
+          + first_difference(hexes, expected))
+    f = gap_figures([t for t, _ in got])
+    check(f["length_ms"] >= 515, f"{label}: the transfer arrived in {f['length_ms']:.1f} ms, under its 520 ms of pauses")
+    figures.append(f"transfer {shown_as}: {len(got)} messages in {f['length_ms']:.1f} ms (pauses add up to 520 ms); gaps min "
+                   f"{f['min_ms']:.3f} ms, median {f['median_ms']:.3f} ms, {f['under_1_5ms']} under 1.5 ms, {f['under_2ms']} of {f['gaps']} under 2 ms")
+
+
 def write_image(name, size, seed):
     path = os.path.join(SCRATCH, name)
     data = bytes(((i * 7 + seed) ^ (i >> 8)) & 0xFF for i in range(size))

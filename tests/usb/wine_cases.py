@@ -23,7 +23,7 @@ import collections, os, resource, shutil, statistics, struct, subprocess, time
 
 import rig
 from rig import (SCRATCH, UPGRADE_PRODUCT, X, XS, figures, log, Failure, check, now_us, cli, FarSide, received,
-                 dump, gap_figures, case, first_difference, write_image, padded, check_upgraded)
+                 dump, case, check_transfer, write_image, padded, check_upgraded)
 
 WINE = shutil.which("wine64") or "/usr/lib/wine/wine64"
 WINESERVER = os.path.join(os.path.dirname(os.path.realpath(WINE)), "wineserver")
@@ -259,13 +259,7 @@ def wine_cli_ports_identify_and_sends():
         check(len(transfers) == len(windows[far]) and all("good=1" in t for t in transfers), f"transfers the {far.product} decoded: {transfers}")
         for i, (label, expected, start) in enumerate(windows[far]):
             end = windows[far][i + 1][2] if i + 1 < len(windows[far]) else None
-            got = received(events[far], start, end)
-            check([h for _, h in got] == expected, f"{far.product} {label}: the far side holds {len(got)} messages, not dump's "
-                  f"{len(expected)} in order" + first_difference([h for _, h in got], expected))
-            f = gap_figures([t for t, _ in got])
-            check(f["length_ms"] >= 515, f"{far.product} {label}: the transfer arrived in {f['length_ms']:.1f} ms, under its 520 ms of pauses")
-            figures.append(f"transfer omro-cli.exe {far.product} {label}: {len(got)} messages in {f['length_ms']:.1f} ms (pauses add up to 520 ms); "
-                           f"gaps min {f['min_ms']:.3f} ms, median {f['median_ms']:.3f} ms, {f['under_2ms']} of {f['gaps']} under 2 ms")
+            check_transfer(f"{far.product} {label}", received(events[far], start, end), expected, f"omro-cli.exe {far.product} {label}")
 
 
 @case
